@@ -1,0 +1,52 @@
+// The console operations every screen is written in: screen, keyboard, tones, random numbers and
+// the stop of the run on a failed operation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console_backend.hpp"
+#include "screen_grid.hpp"
+#include "tone.hpp"
+
+namespace morvex {
+
+// The longest line the learner can type; a read keeps the first `maximum` of them.
+inline constexpr std::size_t INPUT_LINE_LIMIT = 126;
+
+// Connects the console to a terminal (or a scripted one) and a tone generator, and starts it
+// afresh: blank grid, cursor at column 1 of row 1, colour 7, no pending key, no previous line.
+void attach_console(ConsoleBackend& backend, ToneGenerator& tone);
+const ScreenGrid& console_grid();
+
+// Screen.
+void clear_screen();
+void set_colour(std::uint8_t colour);
+void move_cursor(int column, int row);
+void write_text(std::string_view text, int width = 0);
+void write_char(std::uint8_t character);
+void write_number(long value, int width = 0);
+void end_line();
+
+// Keyboard.
+std::uint8_t read_key();
+void read_line(std::string& text, std::size_t maximum);
+std::uint16_t read_number();
+void wait_line();
+
+// Tone generator.
+void tone_on(unsigned hertz);
+void wait_ms(unsigned milliseconds);
+void tone_off();
+
+// Random numbers.
+void seed_random();
+unsigned random_below(unsigned n);
+
+// Writes "Runtime error NNN at PLACE." at the cursor and ends the run with status NNN.
+[[noreturn]] void stop_run(int error, const char* place);
+// Ends the run with the screen left as it stands.
+[[noreturn]] void end_run(int status);
+
+} // namespace morvex

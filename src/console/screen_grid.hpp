@@ -1,0 +1,45 @@
+// The 80 x 25 grid of CP852 cells with its cursor and current colour: the truth of the screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace morvex {
+
+inline constexpr int SCREEN_COLUMNS = 80;
+inline constexpr int SCREEN_ROWS = 25;
+inline constexpr std::uint8_t BLINK = 128;
+
+struct Cell {
+    std::uint8_t byte = ' ';
+    std::uint8_t colour = 7;
+    bool operator==(const Cell&) const = default;
+};
+
+using ScreenRow = std::array<Cell, SCREEN_COLUMNS>;
+
+struct ScreenGrid {
+    std::array<ScreenRow, SCREEN_ROWS> rows{};
+    int column = 1; // 1 to 80
+    int row = 1;    // 1 to 25
+    std::uint8_t colour = 7;
+
+    Cell& at(int cell_column, int cell_row) { return rows[cell_row - 1][cell_column - 1]; }
+    const Cell& at(int cell_column, int cell_row) const {
+        return rows[cell_row - 1][cell_column - 1];
+    }
+
+    void blank_all();
+    void scroll_up();
+    // Moves the cursor to column 1 of the next row, scrolling on the last row.
+    void next_row();
+    // Stores a printable byte at the cursor in the current colour and advances, wrapping after
+    // column 80.
+    void put(std::uint8_t byte);
+};
+
+// The glyphs of one row as UTF-8, for tests and for the frame left behind when the run ends.
+std::string row_utf8(const ScreenRow& row);
+
+} // namespace morvex
