@@ -1,0 +1,118 @@
+// Dictionary records read and written with plain system calls at their offsets, and the mapping
+// of the file system's failures to the program's error numbers.
+#include "dictionary_file.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/run_state.hpp"
+#include "console/console.hpp"
+
+namespace morvex {
+
+namespace {
+
+constexpr int NO_SUCH_FILE = 2;
+constexpr int NO_SUCH_PATH = 3;
+constexpr int NO_HANDLE_LEFT = 4;
+constexpr int ACCESS_DENIED = 5;
+constexpr int READ_BEHIND_END = 100;
+constexpr int WRITE_SHORT = 101;
+
+bool directory_of_exists(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return true;
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int open_error(int error, const std::string& path, bool creating) {
+    switch (error) {
+    case ENOENT:
+        return !creating && directory_of_exists(path) ? NO_SUCH_FILE : NO_SUCH_PATH;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return NO_SUCH_PATH;
+    case EMFILE:
+    case ENFILE:
+        return NO_HANDLE_LEFT;
+    default: // EACCES, EISDIR, EROFS, ETXTBSY and whatever else refuses the file
+        return ACCESS_DENIED;
+    }
+}
+
+off_t offset_of(std::uint32_t record) {
+    return static_cast<off_t>(record) * ENTRY_SIZE;
+}
+
+} // namespace
+
+void DictionaryFile::open_existing(const std::string& path) {
+    close_dictionary();
+    descriptor_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0) stop_run(open_error(errno, path, false), "open_existing");
+    position_ = 0;
+}
+
+void DictionaryFile::create_empty(const std::string& path) {
+    close_dictionary();
+    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) stop_run(open_error(errno, path, true), "create_empty");
+    position_ = 0;
+}
+
+void DictionaryFile::read_entry() {
+    VerbEntry record;
+    ssize_t got = -1;
+    do {
+        got = ::pread(descriptor_, record.bytes.data(), ENTRY_SIZE, offset_of(position_));
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(ENTRY_SIZE)) stop_run(READ_BEHIND_END, "read_entry");
+    entry_buffer = record;
+    ++position_;
+}
+
+void DictionaryFile::write_entry() {
+    const off_t offset = offset_of(position_);
+    ssize_t put = -1;
+    do {
+        put = ::pwrite(descriptor_, entry_buffer.bytes.data(), ENTRY_SIZE, offset);
+    } while (put < 0 && errno == EINTR);
+    if (put != static_cast<ssize_t>(ENTRY_SIZE)) {
+        // A record cut short by a full disk is not left behind as a torn last record.
+        if (put > 0) {
+            struct stat status {};
+            if (::fstat(descriptor_, &status) == 0 && status.st_size == offset + put)
+                (void)::ftruncate(descriptor_, offset);
+        }
+        stop_run(WRITE_SHORT, "write_entry");
+    }
+    ++position_;
+}
+
+std::uint16_t DictionaryFile::entry_count() {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) stop_run(READ_BEHIND_END, "entry_count");
+    const auto records = static_cast<std::uint64_t>(status.st_size) / ENTRY_SIZE;
+    return static_cast<std::uint16_t>(records < MAX_ENTRIES ? records : MAX_ENTRIES);
+}
+
+void DictionaryFile::close_dictionary() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+void make_dictionary_path() {
+    if (run.typed_name.empty())
+        run.dictionary_path = DEFAULT_DICTIONARY;
+    else
+        run.dictionary_path = run.typed_name + std::string(DICTIONARY_EXTENSION);
+    // A working string holds 255 bytes.
+    if (run.dictionary_path.size() > 255) run.dictionary_path.resize(255);
+}
+
+} // namespace morvex

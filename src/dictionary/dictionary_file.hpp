@@ -1,0 +1,47 @@
+// The one dictionary file slot of the run, its record buffer and the rule for dictionary names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dictionary/verb_entry.hpp"
+
+namespace morvex {
+
+inline constexpr std::string_view DEFAULT_DICTIONARY = "TuLo.slv";
+inline constexpr std::string_view DICTIONARY_EXTENSION = ".slv";
+
+// A dictionary of more than 65535 records counts as 65535 entries.
+inline constexpr std::uint32_t MAX_ENTRIES = 65535;
+
+// Every operation that fails ends the run through stop_run with the error number of the failure.
+class DictionaryFile {
+  public:
+    // Closes the file still held, then opens an existing dictionary for reading and writing.
+    void open_existing(const std::string& path);
+    // Closes the file still held, then creates the dictionary, or empties it when it exists.
+    void create_empty(const std::string& path);
+    // Reads the record at the position into entry_buffer.
+    void read_entry();
+    // Writes entry_buffer as the record at the position, straight to the file system.
+    void write_entry();
+    // Any record number is accepted; a read behind the end is what fails.
+    void seek_entry(std::uint16_t record) { position_ = record; }
+    std::uint16_t entry_position() const { return static_cast<std::uint16_t>(position_); }
+    std::uint16_t entry_count();
+    void close_dictionary();
+    bool is_open() const { return descriptor_ >= 0; }
+
+  private:
+    int descriptor_ = -1;
+    std::uint32_t position_ = 0;
+};
+
+inline VerbEntry entry_buffer;
+inline DictionaryFile dictionary_file;
+
+// Sets dictionary_path from typed_name: the name and ".slv", or the default for an empty name.
+void make_dictionary_path();
+
+} // namespace morvex
