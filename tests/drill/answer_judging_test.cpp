@@ -36,6 +36,8 @@ TEST_F(AnswerJudgingTest, OnlyTheSameBytesAreRight) {
         {{"be", "", "was", "been"}, {"?", " ", "was", "been"}, false},
         {{"", "", "", ""}, {"?", "", "", ""}, true},
         {GO, {"?", "jít", "went", "gone and more"}, false},
+        // A stored form has at most 12 bytes, so one byte more is wrong even if it begins alike.
+        {{"x", "abcdefghijkl", "y", "z"}, {"?", "abcdefghijklm", "y", "z"}, false},
     };
     run.drill_mode = DrillMode::base_form;
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The drill loop on one dictionary: the name prompt, the question screen, the verdicts, the key
 // that ends a question, the error exits and the dictionary slot between questions.
 #include <algorithm>
+#include <cctype>
 
 #include "dictionary/dictionary_file.hpp"
 #include "drill/drill_loop.hpp"
@@ -17,7 +18,7 @@ const std::vector<Call> TUNE = {{Call::on, 250},   {Call::wait, 270}, {Call::on,
 const std::vector<Call> BUZZ = {{Call::on, 150}, {Call::wait, 800}, {Call::off, 0}};
 
 constexpr int GRID_COLUMNS[] = {8, 24, 40, 56};
-constexpr std::uint8_t FORM_COLOURS_SHOWN[] = {9, 11, 3, 13};
+constexpr std::uint8_t CELL_COLOURS[] = {9, 11, 3, 13};
 constexpr std::uint8_t FIXED_DRILL_KEYS[] = {'b', 'c', 'i', 't'};
 
 std::size_t glyph_count(const std::string& utf8) {
@@ -90,7 +91,7 @@ TEST_F(DrillLoopTest, OneEntryIsJudgedRightAndWrongInEveryFixedDrill) {
             EXPECT_EQ(screen_text(6, 11, 1), "╔");
             EXPECT_EQ(screen_text(6, 16, 1), "╚");
             for (std::size_t form = 0; form < 4; ++form)
-                expect_cell(GRID_COLUMNS[form], typed[form], FORM_COLOURS_SHOWN[form]);
+                expect_cell(GRID_COLUMNS[form], typed[form], CELL_COLOURS[form]);
             if (right) {
                 EXPECT_EQ(screen_text(36, 17, 5), "DOBŘE");
                 expect_prompt_on(18);
