@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/sound_device.hpp"
 #include "console/terminal_backend.hpp"
+#include "console/terminal_session.hpp"
 
 #include <csignal>
 
@@ -13,6 +14,7 @@ int main() {
     // Before the terminal is taken over, so that nothing a sound library might still print
     // lands on the screen.
     ToneGenerator& tone = open_sound_device();
+    TerminalSession::set_silencer(silence_sound_device);
     TerminalBackend terminal;
     attach_console(terminal, tone);
     seed_random();
