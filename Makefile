@@ -7,6 +7,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 run: release
 	mkdir -p dictionaries
+	[ -e dictionaries/TuLo.slv ] || cp $(RELEASE_DIR)/data/TuLo.slv dictionaries/
 	cd dictionaries && ../$(RELEASE_DIR)/morvex
 
 test: deps
@@ -16,7 +17,7 @@ test: deps
 
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target morvex
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 deps:
 	scripts/install-deps
