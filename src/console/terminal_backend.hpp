@@ -1,6 +1,8 @@
 // The console on the real terminal: raw keys in as PC key codes, the changed cells out.
 #pragma once
 
+#include <memory>
+
 #include "console_backend.hpp"
 
 namespace morvex {
@@ -17,6 +19,10 @@ class TerminalBackend : public ConsoleBackend {
     PcKey read_key() override;
     void ring_bell() override;
     [[noreturn]] void end_run(const ScreenGrid& grid, int status) override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace morvex
