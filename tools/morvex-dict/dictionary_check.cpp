@@ -13,7 +13,10 @@ namespace morvex::dict {
 namespace {
 
 std::string quoted(std::string_view cp852) {
-    return "\"" + cp852_to_utf8(cp852) + "\"";
+    std::string result(1, '"');
+    result += cp852_to_utf8(cp852);
+    result += '"';
+    return result;
 }
 
 bool has_untypable_byte(std::string_view text) {
