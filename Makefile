@@ -13,6 +13,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 run: release
 	mkdir -p dictionaries
+	[ -e dictionaries/TuLo.slv ] || cp $(RELEASE_DIR)/data/TuLo.slv dictionaries/
 	cd dictionaries && ../$(RELEASE_DIR)/morvex
 
 # Every test three ways: the debug build, the whole suite under the sanitizers, and the fuzzers.
@@ -40,7 +41,7 @@ fuzz: fuzz-tests
 
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target morvex
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 deps:
 	scripts/install-deps
