@@ -10,6 +10,7 @@
 #include "dictionary/correct_entries_screen.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
 #include "dictionary/dictionary_listing.hpp"
+#include "drill/drill_loop.hpp"
 
 namespace morvex {
 
@@ -149,6 +150,36 @@ void MainMenu() {
         case 'K':
         case 'k':
             end_run(0);
+        case 'B':
+        case 'b':
+            run.drill_mode = DrillMode::base_form;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'C':
+        case 'c':
+            run.drill_mode = DrillMode::czech_form;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'I':
+        case 'i':
+            run.drill_mode = DrillMode::past_simple;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'T':
+        case 't':
+            run.drill_mode = DrillMode::past_participle;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'R':
+        case 'r':
+            // The drill draws the form for every question.
+            DrillLoop();
+            fresh_entry = true;
+            break;
         default:
             break;
         }

@@ -2,10 +2,18 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
+
+namespace morvex {
+// Cells print as their byte and colour, not as raw memory, when an expectation fails.
+inline void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << "{" << int(cell.byte) << "," << int(cell.colour) << "}";
+}
+} // namespace morvex
 
 namespace morvex::testing {
 
