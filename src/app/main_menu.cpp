@@ -6,6 +6,10 @@
 #include "app/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
+#include "dictionary/add_verb_screen.hpp"
+#include "dictionary/correct_entries_screen.hpp"
+#include "dictionary/create_dictionary_screen.hpp"
+#include "dictionary/dictionary_listing.hpp"
 #include "drill/drill_loop.hpp"
 
 namespace morvex {
@@ -121,6 +125,22 @@ void MainMenu() {
         case 'Z':
         case 'z':
             run.sound_on = 1;
+            break;
+        case 'V':
+        case 'v':
+            CreateDictionaryScreen();
+            break;
+        case 'S':
+        case 's':
+            DictionaryListing();
+            break;
+        case 'O':
+        case 'o':
+            CorrectEntriesScreen();
+            break;
+        case 'P':
+        case 'p':
+            AddVerbScreen();
             break;
         case 'H':
         case 'h':

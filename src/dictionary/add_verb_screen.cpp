@@ -1,0 +1,35 @@
+// Adding a verb: four forms typed below the listing, one record appended, the dictionary listed
+// again.
+#include "add_verb_screen.hpp"
+
+#include "app/run_state.hpp"
+#include "console/console.hpp"
+#include "console/cp852.hpp"
+#include "dictionary/dictionary_file.hpp"
+#include "dictionary/dictionary_listing.hpp"
+#include "dictionary/form_prompt.hpp"
+#include "dictionary/listing_table.hpp"
+
+namespace morvex {
+
+void AddVerbScreen() {
+    DictionaryListing();
+    read_form_text(VerbForm::base_form, "Zadej nový základní tvar : "_cp852);
+    read_form_text(VerbForm::czech_form, "Zadej nový český tvar : "_cp852);
+    read_form_text(VerbForm::past_simple, "Zadej nový minulý čas : "_cp852);
+    read_form_text(VerbForm::past_participle, "Zadej nový predminulý čas : "_cp852);
+    for (VerbForm form : VERB_FORMS)
+        entry_buffer.store_field(form, run.form_text[form_index(form)]);
+    // The listing left the file behind its last entry, so this appends.
+    dictionary_file.write_entry();
+    dictionary_file.close_dictionary();
+
+    write_listing_title("Výpis ze slovniku"_cp852);
+    set_colour(15);
+    dictionary_file.open_existing(run.dictionary_path);
+    write_table_header(RELISTING_HEADINGS);
+    list_entry_rows();
+    ListingFooter();
+}
+
+} // namespace morvex

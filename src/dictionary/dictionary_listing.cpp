@@ -1,0 +1,29 @@
+// The listing screen: the name prompt, the table with its own header, and the closing lines.
+#include "dictionary_listing.hpp"
+
+#include "app/run_state.hpp"
+#include "console/console.hpp"
+#include "console/cp852.hpp"
+#include "dictionary/dictionary_file.hpp"
+#include "dictionary/listing_table.hpp"
+
+namespace morvex {
+
+void DictionaryListing() {
+    write_listing_title("Výpis ze slovníku"_cp852);
+    set_colour(15);
+    write_text("Zadej název slovníku, ze ktereho chceš výpis ("_cp852);
+    set_colour(14);
+    write_text("název"_cp852);
+    set_colour(15);
+    write_text(".slv): ");
+    set_colour(14);
+    read_line(run.typed_name, 255);
+    make_dictionary_path();
+    dictionary_file.open_existing(run.dictionary_path);
+    write_table_header(LISTING_HEADINGS);
+    list_entry_rows();
+    ListingFooter();
+}
+
+} // namespace morvex
