@@ -1,0 +1,93 @@
+// Fuzzes what a hostile dictionary file can do: arbitrary bytes listed, corrected and drilled.
+// The screens must not crash or read outside a field, and what goes to the terminal must hold no
+// control byte but those of the renderer's own sequences.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "app/run_state.hpp"
+#include "console/console.hpp"
+#include "console/terminal_renderer.hpp"
+#include "dictionary/correct_entries_screen.hpp"
+#include "dictionary/dictionary_file.hpp"
+#include "dictionary/dictionary_listing.hpp"
+#include "drill/drill_loop.hpp"
+#include "support/headless_backend.hpp"
+
+using morvex::testing::HeadlessBackend;
+
+namespace {
+
+// Checks every frame as the terminal would receive it.
+class RenderingBackend : public HeadlessBackend {
+  public:
+    void present(const morvex::ScreenGrid& grid) override {
+        std::string out;
+        renderer_.render(grid, out);
+        for (std::size_t at = 0; at < out.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(out[at]);
+            if (byte == 0x1B && (at + 1 == out.size() || out[at + 1] != '[')) std::abort();
+            if (byte < 0x20 && byte != 0x1B && byte != '\r' && byte != '\n') std::abort();
+            if (byte == 0x7F) std::abort();
+        }
+    }
+
+  private:
+    morvex::TerminalRenderer renderer_{{16, true, true}};
+};
+
+const std::string& dictionary_name() {
+    static const std::string name = [] {
+        char path[] = "/tmp/morvex-fuzz-XXXXXX.slv";
+        const int descriptor = mkstemps(path, 4);
+        if (descriptor < 0) std::abort();
+        close(descriptor);
+        return std::string(path, sizeof path - 1 - 4);
+    }();
+    return name;
+}
+
+void write_dictionary(const std::uint8_t* data, std::size_t size) {
+    const std::string path = dictionary_name() + ".slv";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+template <typename Screen> void run_screen(HeadlessBackend& keys, Screen screen) {
+    morvex::testing::RecordingTone tones;
+    morvex::attach_console(keys, tones);
+    try {
+        screen();
+    } catch (const morvex::testing::KeysExhausted&) {
+    } catch (const morvex::testing::RunEnded&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 52 * 64) return 0;
+    write_dictionary(data, size);
+    morvex::run = morvex::RunState{};
+    morvex::entry_buffer = morvex::VerbEntry{};
+
+    RenderingBackend listing;
+    listing.type(dictionary_name() + "\n");
+    for (int pause = 0; pause < 4; ++pause) listing.press(13);
+    run_screen(listing, morvex::DictionaryListing);
+
+    RenderingBackend correcting;
+    correcting.type(dictionary_name() + "\n\n" + std::to_string(size / 52) + "\nx\n\n\n\n\nn");
+    run_screen(correcting, morvex::CorrectEntriesScreen);
+
+    RenderingBackend drilling;
+    drilling.type(dictionary_name() + "\na\nb\nc\n").press('x').type("d\ne\nf\n").press('m');
+    morvex::run.menu_key = 'r';
+    run_screen(drilling, morvex::DrillLoop);
+    morvex::dictionary_file.close_dictionary();
+    return 0;
+}
