@@ -1,6 +1,9 @@
 // libvterm at a given size: the program's bytes in, cells, cursor and bells out, keys as xterm's.
 #include "emulated_terminal.hpp"
 
+#include <string>
+#include <utility>
+
 #include "console/utf8.hpp"
 
 namespace morvex::e2e {
@@ -51,6 +54,13 @@ int foreground_index(const VTermColor& colour) {
 }
 
 } // namespace
+
+std::size_t cell_count(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char byte : utf8)
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+    return count;
+}
 
 int ansi_of_pc(int pc_colour) {
     return (pc_colour & 0b1010) | ((pc_colour & 1) << 2) | ((pc_colour & 4) >> 2);

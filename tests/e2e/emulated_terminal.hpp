@@ -16,6 +16,9 @@ inline constexpr int DEFAULT_COLOUR = -1;
 // A foreground given as RGB rather than from the palette.
 inline constexpr int RGB_COLOUR = -2;
 
+// The cells a UTF-8 text takes on the screen, one per character.
+std::size_t cell_count(std::string_view utf8);
+
 // The ANSI palette index of a PC text colour (0 to 15): PC counts blue as 1 and red as 4.
 int ansi_of_pc(int pc_colour);
 

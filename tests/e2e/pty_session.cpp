@@ -29,13 +29,6 @@ int milliseconds(Clock::duration duration) {
     return count < 0 ? 0 : static_cast<int>(count);
 }
 
-std::size_t cell_count(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char byte : utf8)
-        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 [[noreturn]] void fail(const char* call) {
     throw std::system_error(errno, std::generic_category(), call);
 }
