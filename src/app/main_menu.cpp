@@ -6,6 +6,7 @@
 #include "app/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
+#include "drill/drill_loop.hpp"
 
 namespace morvex {
 
@@ -129,6 +130,36 @@ void MainMenu() {
         case 'K':
         case 'k':
             end_run(0);
+        case 'B':
+        case 'b':
+            run.drill_mode = DrillMode::base_form;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'C':
+        case 'c':
+            run.drill_mode = DrillMode::czech_form;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'I':
+        case 'i':
+            run.drill_mode = DrillMode::past_simple;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'T':
+        case 't':
+            run.drill_mode = DrillMode::past_participle;
+            DrillLoop();
+            fresh_entry = true;
+            break;
+        case 'R':
+        case 'r':
+            // The drill draws the form for every question.
+            DrillLoop();
+            fresh_entry = true;
+            break;
         default:
             break;
         }

@@ -77,10 +77,7 @@ void install(int signal_number, void (*handler)(int)) {
 
 void on_stop_signal(int) {
     const int saved_errno = errno;
-    if (silencer) silencer();
-    const char reset[] = "\x18\x1b[0m";
-    write_all(STDOUT_FILENO, reset, sizeof reset - 1);
-    if (modes_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    restore_from_handler(); // the shell's prompt comes below the frame, as at the end
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t stop_set;
     sigemptyset(&stop_set);

@@ -1,0 +1,99 @@
+// The drill loop: the name prompt under the menu, and per question the draw, the answers typed
+// into the grid, the verdict and the key that asks the next question or goes back.
+#include "drill_loop.hpp"
+
+#include "app/run_state.hpp"
+#include "app/title_banner.hpp"
+#include "console/console.hpp"
+#include "console/cp852.hpp"
+#include "dictionary/dictionary_file.hpp"
+#include "drill/answer_grid.hpp"
+#include "drill/answer_judging.hpp"
+#include "drill/correct_answer_cue.hpp"
+#include "drill/wrong_answer_screen.hpp"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::uint8_t BROWN = 6;
+constexpr std::uint8_t YELLOW = 14;
+constexpr std::uint8_t WHITE = 15;
+
+constexpr std::size_t WORKING_STRING_SIZE = 255;
+constexpr int ANSWER_ROW = 15;
+
+bool is_mixed_drill() {
+    return run.menu_key == 'R' || run.menu_key == 'r';
+}
+
+// Asked on row 25 with the menu still above it; the text before "název" is still in the menu's
+// white.
+void ask_dictionary_name() {
+    end_line();
+    write_text("Zadej název slovníku, ze kterého chceš vyzkoušet ("_cp852);
+    set_colour(YELLOW);
+    write_text("název"_cp852);
+    set_colour(WHITE);
+    write_text(".slv): ");
+    set_colour(YELLOW);
+    read_line(run.typed_name, WORKING_STRING_SIZE);
+    make_dictionary_path();
+}
+
+// The dictionary is opened and measured anew for every question, so a change made on disk
+// between questions is seen by the next one. The form is drawn after the entry.
+void draw_question() {
+    dictionary_file.open_existing(run.dictionary_path);
+    const std::uint16_t count = dictionary_file.entry_count();
+    run.entry_number = static_cast<std::uint16_t>(random_below(count) + 1);
+    dictionary_file.seek_entry(static_cast<std::uint16_t>(run.entry_number - 1));
+    dictionary_file.read_entry();
+    for (VerbForm form : VERB_FORMS) run.form_text[form_index(form)] = entry_buffer.field(form);
+    if (is_mixed_drill()) run.drill_mode = static_cast<DrillMode>(random_below(4) + 1);
+}
+
+// Each answer is typed inside its cell in its form's colour; its Enter leaves the cursor at
+// column 1 of the grid's bottom border.
+void show_question_and_read_answers() {
+    TitleBanner();
+    AnswerGrid();
+    const VerbForm shown = shown_form();
+    move_cursor(form_grid_column(shown), ANSWER_ROW);
+    set_colour(form_colour(shown));
+    write_text(run.form_text[form_index(shown)]);
+    end_line();
+    for (VerbForm form : VERB_FORMS) {
+        if (form == shown) continue;
+        move_cursor(form_grid_column(form), ANSWER_ROW);
+        set_colour(form_colour(form));
+        read_line(run.answer_text[form_index(form)], WORKING_STRING_SIZE);
+    }
+}
+
+std::uint8_t ask_for_return_key() {
+    set_colour(BROWN);
+    write_text("Pro návrat do hlavního menu stiskněte "_cp852);
+    set_colour(YELLOW);
+    write_char('M');
+    return read_key();
+}
+
+} // namespace
+
+void DrillLoop() {
+    ask_dictionary_name();
+    for (;;) {
+        draw_question();
+        show_question_and_read_answers();
+        if (answer_is_right())
+            CorrectAnswerCue();
+        else
+            WrongAnswerScreen();
+        const std::uint8_t key = ask_for_return_key();
+        dictionary_file.close_dictionary();
+        if (key == 'M' || key == 'm') return;
+    }
+}
+
+} // namespace morvex

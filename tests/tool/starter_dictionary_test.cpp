@@ -1,0 +1,53 @@
+// The starter dictionary the build makes: clean for a learner, as large as promised, and exactly
+// the verbs of its TSV source.
+#include <set>
+
+#include "tool_process.hpp"
+
+namespace morvex::testing {
+namespace {
+
+std::string lines_without_comments(const std::string& text) {
+    std::string kept;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start) + 1;
+        if (text[start] != '#') kept += text.substr(start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
+TEST(StarterDictionary, PassesTheCheckCleanly) {
+    const ToolRun run = run_tool({"check", STARTER_DICTIONARY});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(StarterDictionary, HoldsAtLeast150VerbsAsTheSourceListsThem) {
+    const std::size_t bytes = read_bytes(STARTER_DICTIONARY).size();
+    EXPECT_EQ(bytes % 52, 0u);
+    EXPECT_GE(bytes / 52, 150u);
+    const ToolRun run = run_tool({"export", STARTER_DICTIONARY});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, lines_without_comments(read_bytes(STARTER_TSV)));
+}
+
+// A drill that shows the Czech form accepts only the entry it drew, so no meaning may stand for
+// two verbs.
+TEST(StarterDictionary, NoTwoVerbsShareACzechMeaning) {
+    const std::string text = lines_without_comments(read_bytes(STARTER_TSV));
+    std::set<std::string> meanings;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t first_tab = text.find('\t', start);
+        const std::string meaning =
+            text.substr(first_tab + 1, text.find('\t', first_tab + 1) - first_tab - 1);
+        EXPECT_TRUE(meanings.insert(meaning).second) << meaning;
+        start = end + 1;
+    }
+    EXPECT_GE(meanings.size(), 150u);
+}
+
+} // namespace
+} // namespace morvex::testing

@@ -1,0 +1,37 @@
+// Runs the built morvex-dict with arguments and collects its exit status and both outputs, and
+// the temporary directory its files live in during a test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace morvex::testing {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run_tool(const std::vector<std::string>& args);
+
+std::string read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+// A fresh directory for each test, removed with everything in it afterwards.
+class ToolFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string path(std::string_view name) const { return (directory / name).string(); }
+    std::vector<std::string> file_names() const;
+
+    std::filesystem::path directory;
+};
+
+} // namespace morvex::testing

@@ -1,0 +1,80 @@
+// Reading and replacing files with plain system calls, and the file system's reasons as text.
+#include "morvex-dict/file_access.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvex::dict {
+
+namespace {
+
+bool failed(const std::string& path, std::string& error) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+}
+
+bool write_all(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+// The permissions a new file of that name gets, or those of the file it replaces.
+mode_t mode_for(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return failed(path, error);
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int reason = errno;
+            ::close(descriptor);
+            errno = reason;
+            return failed(path, error);
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    return true;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+    // A dictionary the program may not write is not the tool's to replace either.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return failed(path, error);
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return failed(path, error);
+    bool done = ::fchmod(descriptor, mode_for(path)) == 0 && write_all(descriptor, bytes) &&
+                ::fsync(descriptor) == 0;
+    if (!done) failed(path, error);
+    if (::close(descriptor) != 0 && done) done = failed(path, error);
+    if (done && ::rename(temporary.c_str(), path.c_str()) != 0) done = failed(path, error);
+    if (!done) ::unlink(temporary.c_str());
+    return done;
+}
+
+} // namespace morvex::dict
