@@ -1,0 +1,58 @@
+// The screen conditions and the colour check of the morvex tests.
+#include "morvex_fixture.hpp"
+
+#include <sstream>
+
+namespace morvex::e2e {
+
+Condition menu_shown() {
+    return [](const Screen& screen) {
+        return text_at(1, 11, "Nápověda")(screen) && text_at(1, 23, "Konec")(screen);
+    };
+}
+
+Condition help_shown() {
+    return [](const Screen& screen) {
+        return text_at(35, 3, "Nápověda")(screen) && text_at(75, 19, "TuLo")(screen);
+    };
+}
+
+Condition score_line_shown() {
+    return text_at(1, 22, "Celkem procvičeno ");
+}
+
+std::string padded(std::string_view text) {
+    const std::size_t cells = cell_count(text);
+    return std::string(text) + std::string(cells < 80 ? 80 - cells : 0, ' ');
+}
+
+::testing::AssertionResult in_colour(const Screen& screen, int row, const ColourRun& run) {
+    std::ostringstream wrong;
+    for (int column = run.first_column; column <= run.last_column; ++column) {
+        const CellView cell = screen.cell(column, row);
+        if (cell.text == " ") continue;
+        if (cell.fg != ansi_of_pc(run.pc_colour) || cell.blink)
+            wrong << " column " << column << " \"" << cell.text << "\" has ANSI colour " << cell.fg
+                  << (cell.blink ? " blinking" : "") << ";";
+    }
+    if (wrong.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << row << " should be in PC colour " << run.pc_colour << " (ANSI "
+           << ansi_of_pc(run.pc_colour) << "):" << wrong.str();
+}
+
+std::vector<std::string> frame_of(const Screen& screen) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) {
+        std::string cells = screen.text(1, row, 80) + " |";
+        for (int column = 1; column <= 80; ++column) {
+            const CellView cell = screen.cell(column, row);
+            cells += cell.text == " " ? "." : std::to_string(cell.fg) + (cell.blink ? "!" : "");
+            cells += ',';
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+} // namespace morvex::e2e
