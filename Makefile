@@ -3,13 +3,14 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 SANITIZE_DIR := build/sanitize
 FUZZ_DIR := build/fuzz
+BENCH_DIR := build/bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 20
 # Leak checking needs ptrace, which containers often refuse; the run is short-lived anyway.
 export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test deps release unit-tests sanitize-tests fuzz-tests fuzz clean
+.PHONY: run test deps release unit-tests sanitize-tests fuzz-tests fuzz bench clean
 
 run: release
 	mkdir -p dictionaries
@@ -42,6 +43,14 @@ fuzz: fuzz-tests
 release: deps
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The release build measured against its bars: the in-process screens under Google Benchmark, then
+# every figure of the program on a pseudo-terminal (exit status 1 when a bar is missed).
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	$(BENCH_DIR)/tools/bench/morvex_inprocess_bench
+	$(BENCH_DIR)/tools/bench/morvex-bench
 
 deps:
 	scripts/install-deps

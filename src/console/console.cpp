@@ -1,6 +1,8 @@
 // The screen operations and the stop of the run, over the grid and the attached backend.
 #include "console.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,15 +70,34 @@ void write_char(std::uint8_t character) {
     }
 }
 
+namespace {
+
+bool moves_cursor(char character) {
+    return character == 7 || character == 8 || character == 10 || character == 13;
+}
+
+} // namespace
+
+// The text goes into the grid a stretch at a time; only the bytes that move the cursor or ring
+// the bell are taken one by one.
 void write_text(std::string_view text, int width) {
-    for (int blanks = width - static_cast<int>(text.size()); blanks > 0; --blanks) write_char(' ');
-    for (char character : text) write_char(static_cast<std::uint8_t>(character));
+    ScreenGrid& grid = console_state().grid;
+    if (width > static_cast<int>(text.size()))
+        grid.put_blanks(static_cast<std::size_t>(width) - text.size());
+    const char* end = text.data() + text.size();
+    for (const char* next = text.data(); next != end;) {
+        const char* stop = std::find_if(next, end, moves_cursor);
+        grid.put_run(std::string_view(next, static_cast<std::size_t>(stop - next)));
+        if (stop == end) break;
+        write_char(static_cast<std::uint8_t>(*stop));
+        next = stop + 1;
+    }
 }
 
 void write_number(long value, int width) {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%ld", value);
-    write_text(std::string_view(digits, static_cast<std::size_t>(length)), width);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    write_text(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
 }
 
 void end_line() {

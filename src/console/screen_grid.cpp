@@ -33,6 +33,29 @@ void ScreenGrid::put(std::uint8_t byte) {
         ++column;
 }
 
+template <typename ByteAt> void ScreenGrid::put_each(std::size_t count, ByteAt byte_at) {
+    const std::uint8_t cell_colour = colour;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t room = static_cast<std::size_t>(SCREEN_COLUMNS - column + 1);
+        const std::size_t stretch = count - done < room ? count - done : room;
+        Cell* cells = &at(column, row);
+        for (std::size_t i = 0; i < stretch; ++i) cells[i] = Cell{byte_at(done + i), cell_colour};
+        done += stretch;
+        if (stretch == room)
+            next_row();
+        else
+            column += static_cast<int>(stretch);
+    }
+}
+
+void ScreenGrid::put_run(std::string_view bytes) {
+    put_each(bytes.size(), [bytes](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); });
+}
+
+void ScreenGrid::put_blanks(std::size_t count) {
+    put_each(count, [](std::size_t) { return std::uint8_t{' '}; });
+}
+
 std::string row_utf8(const ScreenRow& row) {
     std::string text;
     for (const Cell& cell : row) append_utf8(text, CP852_GLYPHS[cell.byte]);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morvex {
 
@@ -37,6 +38,12 @@ struct ScreenGrid {
     // Stores a printable byte at the cursor in the current colour and advances, wrapping after
     // column 80.
     void put(std::uint8_t byte);
+    // Stores printable bytes as put() does, a row's stretch at a time.
+    void put_run(std::string_view bytes);
+    void put_blanks(std::size_t count);
+
+  private:
+    template <typename ByteAt> void put_each(std::size_t count, ByteAt byte_at);
 };
 
 // The glyphs of one row as UTF-8, for tests and for the frame left behind when the run ends.

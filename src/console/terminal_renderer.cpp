@@ -2,6 +2,8 @@
 #include "terminal_renderer.hpp"
 
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "cp852.hpp"
 #include "utf8.hpp"
@@ -31,12 +33,37 @@ bool is_blank(const Cell& cell) {
 
 bool looks_alike(const Cell& a, const Cell& b) {
     if (a == UNKNOWN_CELL || b == UNKNOWN_CELL) return false;
-    if (is_blank(a) && is_blank(b)) return true; // colour and blink do not show on a blank
-    return a == b;
+    if (a == b) return true;
+    return is_blank(a) && is_blank(b); // colour and blink do not show on a blank
+}
+
+static_assert(sizeof(ScreenRow) == 2 * SCREEN_COLUMNS &&
+              std::has_unique_object_representations_v<Cell>);
+
+// Rows are compared as bytes: most rows of a frame are as shown, and so is found at once.
+bool same_row(const ScreenRow& a, const ScreenRow& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(ScreenRow)) == 0;
 }
 
 void append_number(std::string& out, int value) {
     out += std::to_string(value);
+}
+
+// A control sequence with one number, left out where it is the default of 1.
+std::string sequence(int number, char final_byte) {
+    std::string bytes = "\x1b[";
+    if (number > 1) append_number(bytes, number);
+    bytes += final_byte;
+    return bytes;
+}
+
+// The shorter of a relative and an absolute move along the row; nothing when already there.
+std::string along_row(int from_column, int to_column) {
+    if (to_column == from_column) return "";
+    const std::string relative = to_column > from_column ? sequence(to_column - from_column, 'C')
+                                                         : sequence(from_column - to_column, 'D');
+    const std::string absolute = sequence(to_column, 'G');
+    return absolute.size() < relative.size() ? absolute : relative;
 }
 
 } // namespace
@@ -53,7 +80,7 @@ void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
         painted_ = true;
     }
     for (int row = 1; row <= SCREEN_ROWS; ++row)
-        if (grid.rows[row - 1] != shown_[row - 1]) paint_row(grid.rows[row - 1], row, out);
+        if (!same_row(grid.rows[row - 1], shown_[row - 1])) paint_row(grid.rows[row - 1], row, out);
     move_to(grid.column, grid.row, out);
 }
 
@@ -92,21 +119,26 @@ void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::stri
 
 void TerminalRenderer::move_to(int column, int row, std::string& out) {
     if (cursor_row_ == row && cursor_column_ == column) return;
-    if (cursor_row_ == row && cursor_column_ > 0 && column > cursor_column_) {
-        out += "\x1b[";
-        if (column - cursor_column_ > 1) append_number(out, column - cursor_column_);
-        out += 'C';
-    } else if (column == 1 && cursor_column_ > 0 && row == cursor_row_ + 1) {
-        out += "\r\n";
-    } else {
-        out += "\x1b[";
-        if (row > 1 || column > 1) append_number(out, row);
-        if (column > 1) {
-            out += ';';
-            append_number(out, column);
-        }
-        out += 'H';
+    std::string shortest = "\x1b[";
+    if (row > 1 || column > 1) append_number(shortest, row);
+    if (column > 1) {
+        shortest += ';';
+        append_number(shortest, column);
     }
+    shortest += 'H';
+    auto consider = [&shortest](std::string way) {
+        if (way.size() < shortest.size()) shortest = std::move(way);
+    };
+    // Behind the last column the cursor's place is not known, and only the absolute move is sure.
+    if (cursor_column_ > 0 && row == cursor_row_) {
+        consider(along_row(cursor_column_, column));
+        consider("\r" + along_row(1, column));
+    } else if (cursor_column_ > 0 && row == cursor_row_ + 1) {
+        // Output processing is off in raw mode, so a line feed goes straight down.
+        consider("\n" + along_row(cursor_column_, column));
+        consider("\r\n" + along_row(1, column));
+    }
+    out += shortest;
     cursor_column_ = column;
     cursor_row_ = row;
 }
@@ -146,7 +178,8 @@ void TerminalRenderer::leave(const ScreenGrid& grid, int terminal_rows, std::str
             if (!is_blank(cell)) last_used_row = row;
     out += "\x1b[0m";
     colour_ = -1;
-    cursor_row_ = 0;
+    cursor_row_ = 0; // the leave sequence is also sent from states the renderer does not know
+    cursor_column_ = 0;
     if (last_used_row < terminal_rows) {
         move_to(1, last_used_row + 1, out);
     } else {

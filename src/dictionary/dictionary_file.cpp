@@ -2,6 +2,7 @@
 // of the file system's failures to the program's error numbers.
 #include "dictionary_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,17 +67,34 @@ void DictionaryFile::create_empty(const std::string& path) {
 }
 
 void DictionaryFile::read_entry() {
-    VerbEntry record;
+    if (!has_read(position_)) read_from_position(position_ == next_in_order_ ? READ_AHEAD : 1);
+    if (!has_read(position_)) stop_run(READ_BEHIND_END, "read_entry");
+    const std::size_t offset = (position_ - read_first_) * ENTRY_SIZE;
+    std::copy_n(read_records_.begin() + static_cast<std::ptrdiff_t>(offset), ENTRY_SIZE,
+                entry_buffer.bytes.begin());
+    ++position_;
+    next_in_order_ = position_;
+}
+
+// Keeps the whole records that the file holds from the position on, up to `records` of them.
+void DictionaryFile::read_from_position(std::size_t records) {
     ssize_t got = -1;
     do {
-        got = ::pread(descriptor_, record.bytes.data(), ENTRY_SIZE, offset_of(position_));
+        got =
+            ::pread(descriptor_, read_records_.data(), records * ENTRY_SIZE, offset_of(position_));
     } while (got < 0 && errno == EINTR);
-    if (got != static_cast<ssize_t>(ENTRY_SIZE)) stop_run(READ_BEHIND_END, "read_entry");
-    entry_buffer = record;
-    ++position_;
+    read_first_ = position_;
+    read_count_ =
+        got > 0 ? static_cast<std::uint32_t>(static_cast<std::size_t>(got) / ENTRY_SIZE) : 0;
+}
+
+void DictionaryFile::forget_reads() {
+    read_count_ = 0;
+    next_in_order_ = NO_POSITION;
 }
 
 void DictionaryFile::write_entry() {
+    forget_reads();
     const off_t offset = offset_of(position_);
     ssize_t put = -1;
     do {
@@ -102,6 +120,7 @@ std::uint16_t DictionaryFile::entry_count() {
 }
 
 void DictionaryFile::close_dictionary() {
+    forget_reads();
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = -1;
 }

@@ -1,6 +1,7 @@
 // The one dictionary file slot of the run, its record buffer and the rule for dictionary names.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,8 +35,23 @@ class DictionaryFile {
     bool is_open() const { return descriptor_ >= 0; }
 
   private:
+    // Records come from the file a run at a time once reads follow each other, as a listing's do:
+    // one system call per READ_AHEAD records instead of one per record. A lone read takes one.
+    static constexpr std::size_t READ_AHEAD = 64;
+    static constexpr std::uint32_t NO_POSITION = UINT32_MAX;
+
+    bool has_read(std::uint32_t record) const {
+        return record >= read_first_ && record - read_first_ < read_count_;
+    }
+    void read_from_position(std::size_t records);
+    void forget_reads();
+
     int descriptor_ = -1;
     std::uint32_t position_ = 0;
+    std::array<std::uint8_t, READ_AHEAD * ENTRY_SIZE> read_records_{};
+    std::uint32_t read_first_ = 0;
+    std::uint32_t read_count_ = 0;
+    std::uint32_t next_in_order_ = NO_POSITION;
 };
 
 inline VerbEntry entry_buffer;

@@ -78,7 +78,49 @@ TEST(TerminalRendererTest, ChangedCellsAfterAGapAreReachedByTheShorterWay) {
     grid.row = 4;
     out.clear();
     renderer.render(grid, out);
-    EXPECT_EQ(out, "\x1b[3HXbY\x1b[6CZ\r\n");
+    EXPECT_EQ(out, "\rXbY\x1b[6CZ\r\n");
+}
+
+TEST(TerminalRendererTest, TheCursorGoesByTheShortestSequence) {
+    struct Case {
+        int from_column, from_row, to_column, to_row;
+        std::string move;
+    };
+    const Case cases[] = {
+        {10, 5, 10, 6, "\n"},         // a line feed goes straight down in raw mode
+        {10, 5, 1, 6, "\r\n"},        //
+        {10, 5, 30, 6, "\n\x1b[20C"}, //
+        {60, 5, 2, 5, "\x1b[2G"},     // back along the row to an absolute column
+        {60, 5, 55, 5, "\x1b[5D"},    //
+        {60, 5, 1, 5, "\r"},          //
+        {10, 5, 5, 20, "\x1b[20;5H"}, // other rows
+        {10, 5, 1, 20, "\x1b[20H"},   //
+    };
+    for (const Case& c : cases) {
+        TerminalRenderer renderer({16, true, true});
+        ScreenGrid grid = grid_with("a", 1, 1, 7);
+        grid.column = c.from_column;
+        grid.row = c.from_row;
+        std::string out;
+        renderer.render(grid, out);
+        grid.at(c.to_column, c.to_row) = Cell{'x', 7};
+        grid.column = c.to_column + 1;
+        grid.row = c.to_row;
+        out.clear();
+        renderer.render(grid, out);
+        EXPECT_EQ(out, c.move + "x")
+            << c.from_column << "," << c.from_row << " to " << c.to_column << "," << c.to_row;
+    }
+}
+
+TEST(TerminalRendererTest, BehindTheLastColumnOnlyAnAbsoluteMoveIsTrusted) {
+    TerminalRenderer renderer({16, true, true});
+    ScreenGrid grid = grid_with("a", 80, 3, 7);
+    grid.column = 1;
+    grid.row = 4;
+    std::string out;
+    renderer.render(grid, out);
+    EXPECT_EQ(out.substr(out.size() - 5), "a\x1b[4H");
 }
 
 TEST(TerminalRendererTest, InvalidateRepaintsEverything) {

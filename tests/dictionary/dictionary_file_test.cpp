@@ -1,6 +1,7 @@
 // The dictionary file slot on real files: record bytes, counting, positions and error numbers.
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,57 @@ TEST_F(DictionaryFileTest, PositionsCountRecordsAndAWriteAtTheCountAppends) {
     EXPECT_EQ(file_bytes("a.slv").size(), 4 * 52u);
     EXPECT_EQ(dictionary_file.entry_count(), 4);
     EXPECT_EQ(file_bytes("a.slv").substr(3 * 52), record_bytes({numbered_entry(4)}));
+}
+
+// Read calls the process has made so far.
+long read_calls() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    for (long value = 0; io >> name >> value;)
+        if (name == "syscr:") return value;
+    return -1;
+}
+
+TEST_F(DictionaryFileTest, ReadsInOrderGiveEveryRecordInFewCallsAndStopAtTheRemainder) {
+    write_file("a.slv", record_bytes(numbered_entries(150)) + std::string(16, 'r'));
+    dictionary_file.open_existing(path("a.slv"));
+    const long calls_before = read_calls();
+    for (int k = 1; k <= 150; ++k) {
+        dictionary_file.read_entry();
+        ASSERT_EQ(entry_buffer.bytes, numbered_entry(k).bytes) << k;
+        ASSERT_EQ(dictionary_file.entry_position(), k);
+    }
+    // One call per record would be 150; the probe of /proc itself takes a few.
+    EXPECT_LT(read_calls() - calls_before, 12);
+    EXPECT_EQ(status_of([] { dictionary_file.read_entry(); }), 100);
+    EXPECT_EQ(entry_buffer.bytes, numbered_entry(150).bytes);
+}
+
+TEST_F(DictionaryFileTest, RecordsReadAheadGiveWayToWritesAndToChangesSeenOnReopening) {
+    write_dictionary("a.slv", numbered_entries(100));
+    dictionary_file.open_existing(path("a.slv"));
+    for (int k = 1; k <= 3; ++k) dictionary_file.read_entry();
+    dictionary_file.seek_entry(0);
+    dictionary_file.read_entry();
+    EXPECT_EQ(entry_buffer.bytes, numbered_entry(1).bytes);
+
+    dictionary_file.seek_entry(4);
+    entry_buffer = make_entry("new", "nový", "", "");
+    dictionary_file.write_entry();
+    dictionary_file.seek_entry(4);
+    dictionary_file.read_entry();
+    EXPECT_EQ(entry_buffer.bytes, make_entry("new", "nový", "", "").bytes);
+    dictionary_file.read_entry();
+    EXPECT_EQ(entry_buffer.bytes, numbered_entry(6).bytes);
+
+    // Entry 8 has been read ahead with entry 6; another program changes it.
+    std::vector<VerbEntry> changed = numbered_entries(100);
+    changed[7] = make_entry("changed", "", "", "");
+    write_dictionary("a.slv", changed);
+    dictionary_file.open_existing(path("a.slv"));
+    dictionary_file.seek_entry(7);
+    dictionary_file.read_entry();
+    EXPECT_EQ(entry_buffer.bytes, changed[7].bytes);
 }
 
 TEST_F(DictionaryFileTest, CreatingAnExistingDictionaryEmptiesIt) {

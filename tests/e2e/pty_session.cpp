@@ -113,6 +113,17 @@ void PtySession::send_key(Key key) {
     }
 }
 
+bool PtySession::wait_until(const Condition& condition, std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (condition(screen_)) return true;
+        check_child();
+        if (exit_status_ && !read_output(QUIET_PERIOD)) return condition(screen_);
+        if (Clock::now() >= deadline) return false;
+        read_output(POLL_STEP);
+    }
+}
+
 ExitStatus PtySession::wait_exit(std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     for (check_child(); !exit_status_; check_child()) {

@@ -51,6 +51,9 @@ class PtySession {
     // QUIET_PERIOD. Fails with the screen when time runs out or the program ends before.
     ::testing::AssertionResult wait_for(const Condition& condition,
                                         std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    // Reads the output until the condition holds, at once, without waiting for the output to go
+    // quiet: for timing a screen. False when time runs out or the program ends before.
+    bool wait_until(const Condition& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Reads the output until the program ends and all it wrote is shown.
     ExitStatus wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Sets the terminal's size; the kernel sends SIGWINCH to the program.
@@ -70,6 +73,8 @@ class PtySession {
     const termios& initial_modes() const { return initial_modes_; }
     termios modes() const;
     const std::filesystem::path& working_directory() const { return working_directory_; }
+    // The program's process, for reading its figures from /proc while it runs.
+    pid_t pid() const { return child_; }
 
   private:
     // Waits up to `timeout` for output and feeds all that is there; false when none came.

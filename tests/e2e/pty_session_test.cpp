@@ -59,6 +59,19 @@ stty "$saved")"));
     EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
 }
 
+TEST(PtySessionTest, WaitUntilTakesTheScreenAtOnceWhileTheOutputGoesOn) {
+    // The dots never stop long enough for the screen to count as drawn by wait_for.
+    PtySession session(shell("printf ready; while :; do printf .; sleep 0.01; done"));
+    EXPECT_TRUE(session.wait_until(text_at(1, 1, "ready")));
+    EXPECT_FALSE(session.wait_for(text_at(1, 1, "ready"), 300ms));
+}
+
+TEST(PtySessionTest, WaitUntilFailsWhenTheProgramEndsWithoutTheScreen) {
+    PtySession session(shell("printf other"));
+    EXPECT_FALSE(session.wait_until(text_at(1, 1, "ready")));
+    EXPECT_TRUE(session.wait_until(text_at(1, 1, "other")));
+}
+
 TEST(PtySessionTest, ModesLeftChangedAreReportedAfterTheExit) {
     PtySession session(shell("stty raw -echo"));
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));

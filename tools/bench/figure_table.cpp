@@ -1,0 +1,46 @@
+// Column widths from the longest entry; a missed bar is marked in its own column.
+#include "figure_table.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iomanip>
+
+namespace morvex::bench {
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void FigureTable::add_at_most(std::string name, double value, double bar, const std::string& unit,
+                              int decimals) {
+    add({std::move(name), fixed(value, decimals) + " " + unit,
+         "<= " + fixed(bar, decimals) + " " + unit, value <= bar});
+}
+
+void FigureTable::print(std::ostream& out) const {
+    std::size_t name_width = 6, measured_width = 8, bar_width = 3;
+    for (const Figure& figure : figures_) {
+        name_width = std::max(name_width, figure.name.size());
+        measured_width = std::max(measured_width, figure.measured.size());
+        bar_width = std::max(bar_width, figure.bar.size());
+    }
+    auto line = [&](const std::string& name, const std::string& measured, const std::string& bar,
+                    const std::string& verdict) {
+        out << std::left << std::setw(static_cast<int>(name_width)) << name << "  " << std::right
+            << std::setw(static_cast<int>(measured_width)) << measured << "  " << std::left
+            << std::setw(static_cast<int>(bar_width)) << bar << "  " << verdict << "\n";
+    };
+    line("figure", "measured", "bar", "");
+    for (const Figure& figure : figures_)
+        line(figure.name, figure.measured, figure.bar,
+             figure.bar.empty() ? "" : (figure.met ? "ok" : "MISSED"));
+}
+
+bool FigureTable::all_met() const {
+    return std::all_of(figures_.begin(), figures_.end(),
+                       [](const Figure& figure) { return figure.met; });
+}
+
+} // namespace morvex::bench

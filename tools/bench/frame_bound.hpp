@@ -1,0 +1,37 @@
+// The fewest bytes any program could send to draw a frame on a cleared screen, and the frame as
+// the file the ncurses reference draws.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "emulated_terminal.hpp"
+
+namespace morvex::bench {
+
+// The shortest ECMA-48 sequences: a control sequence with no parameter (ESC [ H, ESC [ C) moves
+// the cursor; a colour takes SGR with one two-digit parameter (ESC [ 9 7 m).
+inline constexpr std::size_t MOVE_BYTES = 3;
+inline constexpr std::size_t COLOUR_BYTES = 5;
+
+struct FrameBound {
+    std::size_t glyph_bytes = 0; // the non-blank characters in UTF-8
+    // Blanks between two characters of a row, where fewer than MOVE_BYTES + 1 stand together:
+    // the blanks between words, which nothing crosses in fewer bytes than by writing them.
+    std::size_t word_blank_bytes = 0;
+    std::size_t rows_written = 0; // rows with a character: one move each
+    std::size_t colour_runs = 0;  // runs of equal colour over the characters, in order
+
+    std::size_t bytes() const { return strict_bytes() + word_blank_bytes; }
+    // As if the blanks between words cost nothing.
+    std::size_t strict_bytes() const {
+        return glyph_bytes + rows_written * MOVE_BYTES + colour_runs * COLOUR_BYTES;
+    }
+};
+
+FrameBound frame_bound(const e2e::Screen& screen);
+
+// One line per row; per cell its ANSI colour as a hex digit, then its UTF-8 character.
+void write_frame_file(const e2e::Screen& screen, const std::filesystem::path& path);
+
+} // namespace morvex::bench

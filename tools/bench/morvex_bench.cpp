@@ -1,0 +1,151 @@
+// The benchmark of the built program: every figure beside its bar, exit status 1 when one is
+// missed. --runs N sets how many starts the start-up medians take (the listing takes a third).
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "bench_dictionary.hpp"
+#include "callgrind_scaling.hpp"
+#include "figure_table.hpp"
+#include "pty_measurements.hpp"
+#include "scratch_directory.hpp"
+
+namespace {
+
+using namespace morvex::bench;
+
+constexpr double START_BAR_MS = 20;
+constexpr double START_RATIO_BAR = 3;
+constexpr double FRAME_RATIO_BAR = 1.25;
+constexpr double ECHO_BAR_BYTES = 16;
+constexpr double LISTING_BAR_MS = 200;
+constexpr double LISTING_BAR_BYTES = 150'000;
+constexpr double PEAK_BAR_KB = 8 * 1024;
+// Memory that does not grow with the entries: the two peaks differ by at most a few pages.
+constexpr double FLAT_MEMORY_BAR_KB = 64;
+// Linear or better; callgrind's counts are exact, the margin only covers the fit.
+constexpr double EXPONENT_BAR = 1.05;
+constexpr std::size_t BIG_DICTIONARY = 65535;
+constexpr std::size_t SMALL_DICTIONARY = 10;
+
+Workbench make_workbench(const std::filesystem::path& directory) {
+    std::filesystem::copy_file(STARTER_DICTIONARY, directory / "TuLo.slv");
+    write_dictionary(directory / "big.slv", BIG_DICTIONARY);
+    write_dictionary(directory / "small.slv", SMALL_DICTIONARY);
+    return {directory, "big", BIG_DICTIONARY, "small", SMALL_DICTIONARY};
+}
+
+void add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
+    const StartFigures start = measure_start(bench, SoundConfig::machine, runs);
+    table.add_at_most("start to first menu frame, median ms", start.median_ms, START_BAR_MS, "ms",
+                      1);
+    table.add_note("ncurses reference drawing the same frame, median ms",
+                   fixed(start.reference_median_ms, 1) + " ms");
+    table.add_at_most("start against the ncurses reference",
+                      start.median_ms / start.reference_median_ms, START_RATIO_BAR, "x", 2);
+    const StartFigures silent = measure_start(bench, SoundConfig::silent, runs);
+    table.add_at_most("start, silent ALSA configuration, median ms", silent.median_ms, START_BAR_MS,
+                      "ms", 1);
+
+    const FrameBound& bound = start.bound;
+    table.add_note("first menu frame sent", std::to_string(start.frame_bytes) + " B");
+    table.add_note("first menu frame lower bound", std::to_string(bound.bytes()) + " B");
+    table.add_at_most("first menu frame against its lower bound",
+                      static_cast<double>(start.frame_bytes) / static_cast<double>(bound.bytes()),
+                      FRAME_RATIO_BAR, "x", 3);
+    table.add_note(
+        "  the same, blanks between words taken as free",
+        fixed(static_cast<double>(start.frame_bytes) / static_cast<double>(bound.strict_bytes()),
+              3) +
+            " x");
+    std::cout << "First menu frame lower bound: " << bound.glyph_bytes
+              << " B of characters in UTF-8 + " << bound.word_blank_bytes
+              << " B of blanks between words (gaps of at most " << MOVE_BYTES << ") + "
+              << bound.rows_written << " rows x " << MOVE_BYTES
+              << " B for a cursor move (ESC [ H) + " << bound.colour_runs << " colour runs x "
+              << COLOUR_BYTES << " B for a colour change (ESC [ 9 7 m) = " << bound.bytes()
+              << " B.\n";
+    table.add_at_most("CPU ticks waiting in the menu (5 s)", static_cast<double>(start.idle_ticks),
+                      0, "ticks");
+}
+
+void add_echo_figures(FigureTable& table, const Workbench& bench) {
+    const EchoFigures echo = measure_drill_echo(bench, SoundConfig::machine);
+    table.add_at_most("first echoed key of a drill answer",
+                      static_cast<double>(echo.first_key_bytes), ECHO_BAR_BYTES, "B");
+    table.add_at_most("next echoed key of a drill answer", static_cast<double>(echo.next_key_bytes),
+                      ECHO_BAR_BYTES, "B");
+    table.add_note("a key to its echo on the terminal, median",
+                   fixed(echo.key_to_echo_median_ms, 2) + " ms");
+    table.add_at_most("CPU ticks waiting in a drill answer (5 s)",
+                      static_cast<double>(echo.idle_ticks), 0, "ticks");
+}
+
+void add_listing_figures(FigureTable& table, const Workbench& bench, int runs) {
+    const ListingFigures big =
+        measure_listing(bench, bench.big_name, bench.big_entries, SoundConfig::machine, runs);
+    const ListingFigures small =
+        measure_listing(bench, bench.small_name, bench.small_entries, SoundConfig::machine, 1);
+    table.add_at_most("listing 65535 entries, median ms", big.median_ms, LISTING_BAR_MS, "ms", 1);
+    table.add_at_most("listing 65535 entries, bytes sent", static_cast<double>(big.bytes),
+                      LISTING_BAR_BYTES, "B");
+    table.add_note("listing 65535 entries, bytes read per entry",
+                   fixed(static_cast<double>(big.bytes_read) / BIG_DICTIONARY, 2) + " B");
+    table.add_note("peak memory after listing 10 / 65535 entries",
+                   std::to_string(small.peak_kb) + " / " + std::to_string(big.peak_kb) + " kB");
+    table.add_at_most("peak memory growth from 10 to 65535 entries",
+                      static_cast<double>(big.peak_kb - small.peak_kb), FLAT_MEMORY_BAR_KB, "kB");
+}
+
+void add_peak_figures(FigureTable& table, const Workbench& bench) {
+    table.add_at_most("peak memory of a whole run, machine ALSA",
+                      static_cast<double>(measure_whole_run_peak_kb(bench, SoundConfig::machine)),
+                      PEAK_BAR_KB, "kB");
+    table.add_at_most("peak memory of a whole run, silent ALSA",
+                      static_cast<double>(measure_whole_run_peak_kb(bench, SoundConfig::silent)),
+                      PEAK_BAR_KB, "kB");
+}
+
+void add_growth_figures(FigureTable& table, const std::filesystem::path& directory) {
+    const std::vector<std::size_t> sizes = {10, 100, 1000, 10000, 65535};
+    const std::vector<CostPoint> listing = instruction_counts("listing", sizes, directory);
+    const std::vector<CostPoint> drill = instruction_counts("drill", sizes, directory);
+    table.add_note("listing instructions at 10 / 65535 entries",
+                   fixed(listing.front().instructions, 0) + " / " +
+                       fixed(listing.back().instructions, 0));
+    table.add_note("listing instructions per entry (10000 to 65535)",
+                   fixed((listing[4].instructions - listing[3].instructions) / (65535 - 10000), 0));
+    table.add_at_most("listing growth exponent (1000 to 65535 entries)",
+                      growth_exponent(listing, 1000), EXPONENT_BAR, "", 3);
+    table.add_note("drill question instructions at 10 / 65535 entries",
+                   fixed(drill.front().instructions, 0) + " / " +
+                       fixed(drill.back().instructions, 0));
+    table.add_at_most("drill question growth exponent (10 to 65535 entries)",
+                      growth_exponent(drill), EXPONENT_BAR, "", 3);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 21;
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
+    if (runs < 1) {
+        std::cerr << "usage: morvex-bench [--runs N]\n";
+        return 2;
+    }
+    const morvex::e2e::ScratchDirectory scratch;
+    const Workbench bench = make_workbench(scratch.path());
+    FigureTable table;
+    add_start_figures(table, bench, runs);
+    add_echo_figures(table, bench);
+    const int listing_runs = runs / 3 > 0 ? runs / 3 : 1;
+    add_listing_figures(table, bench, listing_runs);
+    add_peak_figures(table, bench);
+    add_growth_figures(table, scratch.path());
+    std::cout << "morvex " << MORVEX_BINARY << ", medians of " << runs << " starts and "
+              << listing_runs << " listings\n\n";
+    table.print(std::cout);
+    return table.all_met() ? 0 : 1;
+}

@@ -1,0 +1,17 @@
+// What /proc tells of a running process: its peak resident memory, its CPU ticks, what it read.
+#pragma once
+
+#include <sys/types.h>
+
+namespace morvex::bench {
+
+struct ProcessFigures {
+    long peak_resident_kb = 0; // VmHWM
+    long cpu_ticks = 0;        // utime + stime, in clock ticks
+    long bytes_read = 0;       // rchar: every byte read, from files and the terminal alike
+};
+
+// Throws when the process is gone.
+ProcessFigures process_figures(pid_t pid);
+
+} // namespace morvex::bench

@@ -1,0 +1,60 @@
+// The figures taken of the built program on a pseudo-terminal: the first frame against the
+// ncurses reference, the echo of a typed key, a long listing, waiting, and the whole run's peak.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame_bound.hpp"
+
+namespace morvex::bench {
+
+// The ALSA configuration the program starts with: the machine's own, as a learner has it, or one
+// whose default device is ALSA's null device.
+enum class SoundConfig { machine, silent };
+
+// A directory holding TuLo.slv and the dictionaries the measurements list.
+struct Workbench {
+    std::filesystem::path directory;
+    std::string big_name; // typed without ".slv"
+    std::size_t big_entries = 0;
+    std::string small_name;
+    std::size_t small_entries = 0;
+};
+
+struct StartFigures {
+    double median_ms = 0;           // start to the complete first menu frame
+    double reference_median_ms = 0; // the ncurses reference drawing the same frame
+    std::size_t frame_bytes = 0;
+    FrameBound bound;
+    long idle_ticks = 0; // CPU ticks over IDLE_SECONDS in the menu
+};
+
+struct EchoFigures {
+    std::size_t first_key_bytes = 0; // the first key of an answer, with its colour
+    std::size_t next_key_bytes = 0;
+    double key_to_echo_median_ms = 0; // a key sent to its echo shown, through the terminal
+    long idle_ticks = 0;              // CPU ticks over IDLE_SECONDS at the answer's cell
+};
+
+struct ListingFigures {
+    double median_ms = 0; // Enter on the name to the "stiskni ENTER" line
+    std::size_t bytes = 0;
+    long bytes_read = 0; // by the program during the listing
+    long peak_kb = 0;    // peak resident memory of the process after the listing
+};
+
+inline constexpr int IDLE_SECONDS = 5;
+inline constexpr int TIMED_KEYS = 21;
+
+StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs);
+EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound);
+ListingFigures measure_listing(const Workbench& bench, const std::string& name, std::size_t entries,
+                               SoundConfig sound, int runs);
+// Peak resident memory of a run through the menu, the big listing, two drill questions, the help
+// page and the score line.
+long measure_whole_run_peak_kb(const Workbench& bench, SoundConfig sound);
+
+} // namespace morvex::bench
