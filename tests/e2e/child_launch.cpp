@@ -51,7 +51,7 @@ void report(const char* what, const char* detail) {
 
 PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory)
     : arguments_(launch.command), environment_(base_environment()),
-      working_directory_(working_directory.string()) {
+      working_directory_(working_directory.string()), limits_(launch.limits) {
     for (const std::string& entry : launch.environment) set_variable(environment_, entry);
     argv_ = pointers_to(arguments_);
     envp_ = pointers_to(environment_);
@@ -63,6 +63,13 @@ void PreparedLaunch::exec() const {
     sigset_t nothing;
     sigemptyset(&nothing);
     ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+    for (const ResourceLimit& limit : limits_) {
+        const rlimit value{limit.value, limit.value};
+        if (::setrlimit(limit.resource, &value) != 0) {
+            report("cannot set a resource limit for ", argv_[0]);
+            ::_exit(127);
+        }
+    }
     if (::chdir(working_directory_.c_str()) != 0) {
         report("cannot enter the working directory ", working_directory_.c_str());
         ::_exit(127);

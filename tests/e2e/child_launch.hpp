@@ -4,9 +4,16 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace morvex::e2e {
+
+// A limit the child sets on itself before exec, soft and hard alike (e.g. RLIMIT_FSIZE).
+struct ResourceLimit {
+    int resource;
+    rlim_t value;
+};
 
 struct Launch {
     std::vector<std::string> command{MORVEX_BINARY};
@@ -15,13 +22,16 @@ struct Launch {
     // "NAME=value" entries added to, or replacing, TERM=xterm-256color, LANG and LC_ALL=C.UTF-8,
     // PATH and HOME; nothing else of the test's environment reaches the child.
     std::vector<std::string> environment;
+    // Set in the child only. The braces keep initialisers that end before it free of warnings.
+    std::vector<ResourceLimit> limits{};
 };
 
 class PreparedLaunch {
   public:
     PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory);
 
-    // In the child after fork: default signal handling, the working directory, then the command.
+    // In the child after fork: default signal handling, the limits, the working directory, then
+    // the command.
     // Only async-signal-safe calls; a failure is reported on stderr with status 127.
     [[noreturn]] void exec() const;
 
@@ -29,6 +39,7 @@ class PreparedLaunch {
     std::vector<std::string> arguments_;
     std::vector<std::string> environment_;
     std::string working_directory_;
+    std::vector<ResourceLimit> limits_;
     std::vector<char*> argv_;
     std::vector<char*> envp_;
 };

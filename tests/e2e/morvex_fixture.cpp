@@ -31,14 +31,15 @@ std::string padded(std::string_view text) {
     for (int column = run.first_column; column <= run.last_column; ++column) {
         const CellView cell = screen.cell(column, row);
         if (cell.text == " ") continue;
-        if (cell.fg != ansi_of_pc(run.pc_colour) || cell.blink)
+        if (cell.fg != ansi_of_pc(run.pc_colour & 15) || cell.blink != (run.pc_colour >= 128))
             wrong << " column " << column << " \"" << cell.text << "\" has ANSI colour " << cell.fg
                   << (cell.blink ? " blinking" : "") << ";";
     }
     if (wrong.str().empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "row " << row << " should be in PC colour " << run.pc_colour << " (ANSI "
-           << ansi_of_pc(run.pc_colour) << "):" << wrong.str();
+           << ansi_of_pc(run.pc_colour & 15) << (run.pc_colour >= 128 ? " blinking" : "")
+           << "):" << wrong.str();
 }
 
 std::vector<std::string> frame_of(const Screen& screen) {
