@@ -8,12 +8,17 @@
 
 namespace morvex::e2e {
 
+// An ALSA configuration whose default PCM is the null device: the program opens its sound as on
+// any machine, and nothing reaches a speaker.
+inline constexpr const char* SILENT_ALSA_CONFIG = MORVEX_SILENT_ALSA_CONFIG;
+
 struct Launch {
     std::vector<std::string> command{MORVEX_BINARY};
     // Empty: a fresh scratch directory that lives as long as the session.
     std::filesystem::path working_directory;
     // "NAME=value" entries added to, or replacing, TERM=xterm-256color, LANG and LC_ALL=C.UTF-8,
-    // PATH and HOME; nothing else of the test's environment reaches the child.
+    // ALSA_CONFIG_PATH=SILENT_ALSA_CONFIG, PATH and HOME; nothing else of the test's environment
+    // reaches the child.
     std::vector<std::string> environment;
 };
 
