@@ -24,6 +24,19 @@ const FixedDrill FIXED_DRILLS[] = {
     {"t", 3, {"begin", "začít", "begun", ""}, "the participle for the past"},
 };
 
+void PrintTo(const FixedDrill& drill, std::ostream* out) {
+    *out << "key " << drill.key;
+}
+
+// What the screen shows while a tone sounds: everything written before it, the cursor at column 1
+// of the row where the next text goes, and nothing from that row down.
+Condition verdict_without_prompt_on(int row) {
+    return [row](const Screen& screen) {
+        return screen.cursor().column == 1 && screen.cursor().row == row &&
+               blank_from(screen, row) && text_at(6, 16, "╚")(screen);
+    };
+}
+
 class FixedDrillTest : public MorvexTest, public ::testing::WithParamInterface<FixedDrill> {
   protected:
     void SetUp() override {
@@ -60,6 +73,9 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
     {
         SCOPED_TRACE("the right answer");
         session.send(answers_for(BEGIN, shown));
+        // The tune plays with the verdict already on the screen and the prompt not yet.
+        ASSERT_TRUE(session.wait_for(verdict_without_prompt_on(18)));
+        EXPECT_EQ(session.row_text(17), padded(std::string(35, ' ') + "DOBŘE"));
         ASSERT_TRUE(session.wait_for(return_prompt_on(18)));
         EXPECT_EQ(banner_of(screen), menu_banner);
         EXPECT_TRUE(table_head_at(screen, 11, WHITE));
@@ -76,6 +92,9 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
         ASSERT_TRUE(session.wait_for(question_shown()));
         EXPECT_TRUE(answer_row_holds(screen, only_shown));
         session.send(answers_for(GetParam().wrong, shown));
+        // The buzz sounds before the verdict is written.
+        ASSERT_TRUE(session.wait_for(verdict_without_prompt_on(17)));
+        EXPECT_TRUE(answer_row_holds(screen, cells_with(GetParam().wrong)));
         ASSERT_TRUE(session.wait_for(return_prompt_on(24)));
         EXPECT_EQ(banner_of(screen), menu_banner);
         EXPECT_TRUE(table_head_at(screen, 11, WHITE));
