@@ -1,6 +1,7 @@
 // The four fixed drills on a real terminal over a one-verb dictionary: the question under the
 // banner, a right answer and its "DOBŘE", a wrong one with its blinking verdict and the table of
-// the right forms, each prompt, and the way back to the menu and out of the run.
+// the right forms, each prompt, the way back to the menu and out of the run, and an answer long
+// enough to scroll the screen.
 #include "drill_session.hpp"
 
 namespace morvex::e2e {
@@ -115,6 +116,39 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
     session.send("k");
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
+}
+
+// The longest line the console takes, typed for the participle from column 56: it runs over the
+// frame and on over two more rows, and the verdict's table then reaches past row 25, so the
+// terminal has to scroll the whole question up by one row.
+TEST(LongAnswerTest, ALineOverThreeRowsIsWrongAndItsVerdictScrollsTheQuestionUp) {
+    PtySession session;
+    ASSERT_TRUE(session.wait_for(menu_shown()));
+    const std::vector<std::string> menu = frame_of(session.screen());
+    write_dictionary(session.working_directory(), "slovnik", {BEGIN});
+    ASSERT_TRUE(start_drill(session, "b", "slovnik"));
+    const std::string longest(126, 'q');
+    session.send("začít\rbegan\r" + longest + "\r");
+    ASSERT_TRUE(session.wait_for(return_prompt_on(25)));
+
+    const Screen& screen = session.screen();
+    const std::vector<std::string> frame = frame_of(screen);
+    EXPECT_EQ(std::vector(frame.begin(), frame.begin() + 9),
+              std::vector(menu.begin() + 1, menu.begin() + 10));
+    EXPECT_TRUE(table_head_at(screen, 10, WHITE));
+    EXPECT_EQ(session.row_text(14),
+              "     ║ begin         ║ začít         ║ began         ║ " + longest.substr(0, 25));
+    EXPECT_EQ(session.row_text(15), longest.substr(25, 80));
+    EXPECT_EQ(session.row_text(16), padded(longest.substr(105)));
+    for (int row = 14; row <= 16; ++row)
+        EXPECT_TRUE(in_colour(screen, row, {row == 14 ? 56 : 1, 80, FORM_COLOURS[3]})) << row;
+    EXPECT_EQ(session.row_text(17), padded(""));
+    EXPECT_EQ(session.row_text(18), padded(std::string(33, ' ') + "ŠPATNĚ  !!!"));
+    EXPECT_TRUE(in_colour(screen, 18, {1, 80, BLINKING_LIGHT_RED}));
+    EXPECT_TRUE(table_head_at(screen, 19, LIGHT_RED));
+    EXPECT_TRUE(right_forms_at(screen, 23, BEGIN));
+    EXPECT_TRUE(bottom_border_at(screen, 24, LIGHT_RED));
+    EXPECT_TRUE(return_prompt_at(screen, 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachShownForm, FixedDrillTest, ::testing::ValuesIn(FIXED_DRILLS),
