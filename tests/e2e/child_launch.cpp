@@ -12,7 +12,8 @@ namespace {
 
 // The variables the child starts with; a value from the test's own environment when it has one.
 std::vector<std::string> base_environment() {
-    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                          std::string("ALSA_CONFIG_PATH=") + SILENT_ALSA_CONFIG};
     const char* path = std::getenv("PATH");
     variables.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
     if (const char* home = std::getenv("HOME"); home != nullptr)

@@ -18,15 +18,15 @@ Condition score_line_shown();
 // The text followed by blanks up to column 80.
 std::string padded(std::string_view text);
 
-// Columns first_column to last_column of a row, in a PC colour (0 to 15, plus 128 to blink).
+// Columns first_column to last_column of a row, in a PC colour.
 struct ColourRun {
     int first_column;
     int last_column;
     int pc_colour;
 };
 
-// Every written cell of the run shows the colour, and blinks exactly when the colour has 128
-// added; blanks show no colour and are not looked at.
+// Every written cell of the run shows the colour, blinking when it is 128 or more (140 is
+// blinking light red) and steady otherwise; blanks show no colour and are not looked at.
 ::testing::AssertionResult in_colour(const Screen& screen, int row, const ColourRun& run);
 
 // Rows 1 to 25, columns 1 to 80, each cell's text and colour, for comparing whole frames.
