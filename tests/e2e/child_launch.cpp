@@ -12,7 +12,8 @@ namespace {
 
 // The variables the child starts with; a value from the test's own environment when it has one.
 std::vector<std::string> base_environment() {
-    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                          std::string("ALSA_CONFIG_PATH=") + SILENT_ALSA_CONFIG};
     const char* path = std::getenv("PATH");
     variables.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
     if (const char* home = std::getenv("HOME"); home != nullptr)
@@ -51,7 +52,7 @@ void report(const char* what, const char* detail) {
 
 PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory)
     : arguments_(launch.command), environment_(base_environment()),
-      working_directory_(working_directory.string()) {
+      working_directory_(working_directory.string()), limits_(launch.limits) {
     for (const std::string& entry : launch.environment) set_variable(environment_, entry);
     argv_ = pointers_to(arguments_);
     envp_ = pointers_to(environment_);
@@ -63,6 +64,13 @@ void PreparedLaunch::exec() const {
     sigset_t nothing;
     sigemptyset(&nothing);
     ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+    for (const ResourceLimit& limit : limits_) {
+        const rlimit value{limit.value, limit.value};
+        if (::setrlimit(limit.resource, &value) != 0) {
+            report("cannot set a resource limit for ", argv_[0]);
+            ::_exit(127);
+        }
+    }
     if (::chdir(working_directory_.c_str()) != 0) {
         report("cannot enter the working directory ", working_directory_.c_str());
         ::_exit(127);
