@@ -25,9 +25,10 @@ using e2e::text_at;
 constexpr auto SCREEN_TIMEOUT = 20s;
 
 std::vector<std::string> sound_environment(SoundConfig sound) {
-    // An empty ALSA_CONFIG_PATH makes ALSA read its usual files, whatever a harness default is.
-    return {sound == SoundConfig::machine ? "ALSA_CONFIG_PATH="
-                                          : "ALSA_CONFIG_PATH=" BENCH_SILENT_ALSA_CONFIG};
+    // An empty ALSA_CONFIG_PATH makes ALSA read its usual files, in place of the harness's
+    // silent default.
+    if (sound == SoundConfig::machine) return {"ALSA_CONFIG_PATH="};
+    return {std::string("ALSA_CONFIG_PATH=") + e2e::SILENT_ALSA_CONFIG};
 }
 
 e2e::Launch morvex_launch(const Workbench& bench, SoundConfig sound) {
