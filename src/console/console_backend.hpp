@@ -20,6 +20,8 @@ class ConsoleBackend {
     virtual void present(const ScreenGrid& grid) = 0;
     // Waits for the next key.
     virtual PcKey read_key() = 0;
+    // True when the next key is already there, so that reading it does not wait.
+    virtual bool key_waiting() const { return false; }
     virtual void ring_bell() = 0;
     // Leaves the grid as the last frame, restores the terminal and ends the process.
     [[noreturn]] virtual void end_run(const ScreenGrid& grid, int status) = 0;

@@ -16,9 +16,12 @@ constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t KEY_CTRL_S = 19;
 constexpr std::uint8_t KEY_ESC = 27;
 
+// The screen is drawn only when the read is going to wait: keys typed ahead are taken without a
+// frame between them.
 PcKey next_key() {
-    present_console();
-    return console_state().backend->read_key();
+    ConsoleBackend& backend = *console_state().backend;
+    if (!backend.key_waiting()) present_console();
+    return backend.read_key();
 }
 
 // Blanks the cell before the cursor and steps back onto it, following the echo back across a

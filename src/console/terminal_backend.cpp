@@ -173,6 +173,10 @@ PcKey TerminalBackend::read_key() {
     return key;
 }
 
+bool TerminalBackend::key_waiting() const {
+    return !impl_->keys.empty();
+}
+
 void TerminalBackend::ring_bell() {
     impl_->bell_pending = true;
 }

@@ -17,6 +17,7 @@ class TerminalBackend : public ConsoleBackend {
 
     void present(const ScreenGrid& grid) override;
     PcKey read_key() override;
+    bool key_waiting() const override;
     void ring_bell() override;
     [[noreturn]] void end_run(const ScreenGrid& grid, int status) override;
 

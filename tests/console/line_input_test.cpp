@@ -155,5 +155,33 @@ TEST_F(LineInputTest, WaitLineDropsWhatWasTyped) {
     EXPECT_EQ(line, "next");
 }
 
+// The last keys of the script come one at a time, each once the program waits for it; the keys
+// before them are there at once, as when typed ahead or pasted.
+class ArrivingKeys : public HeadlessBackend {
+  public:
+    explicit ArrivingKeys(std::size_t one_at_a_time) : one_at_a_time_(one_at_a_time) {}
+    bool key_waiting() const override { return keys_left() > one_at_a_time_; }
+
+  private:
+    std::size_t one_at_a_time_;
+};
+
+TEST(LineInputDrawingTest, TheScreenIsDrawnOnlyWhenAKeyIsWaitedFor) {
+    const struct {
+        std::size_t one_at_a_time;
+        int frames;
+    } cases[] = {{4, 4}, {2, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        ArrivingKeys keys(c.one_at_a_time);
+        RecordingTone tones;
+        attach_console(keys, tones);
+        keys.type("abc\n");
+        std::string line;
+        read_line(line, 255);
+        EXPECT_EQ(line, "abc");
+        EXPECT_EQ(keys.presents, c.frames) << c.one_at_a_time << " keys one at a time";
+    }
+}
+
 } // namespace
 } // namespace morvex::testing

@@ -85,18 +85,25 @@ void add_echo_figures(FigureTable& table, const Workbench& bench) {
 
 void add_listing_figures(FigureTable& table, const Workbench& bench, int runs) {
     const ListingFigures big =
-        measure_listing(bench, bench.big_name, bench.big_entries, SoundConfig::machine, runs);
-    const ListingFigures small =
-        measure_listing(bench, bench.small_name, bench.small_entries, SoundConfig::machine, 1);
+        measure_listing(bench, bench.big_name, bench.big_entries, PauseKeys::answered, runs);
+    const ListingFigures ahead =
+        measure_listing(bench, bench.big_name, bench.big_entries, PauseKeys::typed_ahead, runs);
+    const MemoryGrowth memory = measure_listing_memory(bench);
     table.add_at_most("listing 65535 entries, median ms", big.median_ms, LISTING_BAR_MS, "ms", 1);
     table.add_at_most("listing 65535 entries, bytes sent", static_cast<double>(big.bytes),
                       LISTING_BAR_BYTES, "B");
+    table.add_at_most("  the same, pause keys typed ahead, median ms", ahead.median_ms,
+                      LISTING_BAR_MS, "ms", 1);
+    table.add_at_most("  the same, pause keys typed ahead, bytes sent",
+                      static_cast<double>(ahead.bytes), LISTING_BAR_BYTES, "B");
     table.add_note("listing 65535 entries, bytes read per entry",
                    fixed(static_cast<double>(big.bytes_read) / BIG_DICTIONARY, 2) + " B");
-    table.add_note("peak memory after listing 10 / 65535 entries",
-                   std::to_string(small.peak_kb) + " / " + std::to_string(big.peak_kb) + " kB");
+    table.add_note("peak memory after listing 10, then 65535 entries",
+                   std::to_string(memory.after_small_kb) + " / " +
+                       std::to_string(memory.after_big_kb) + " kB");
     table.add_at_most("peak memory growth from 10 to 65535 entries",
-                      static_cast<double>(big.peak_kb - small.peak_kb), FLAT_MEMORY_BAR_KB, "kB");
+                      static_cast<double>(memory.after_big_kb - memory.after_small_kb),
+                      FLAT_MEMORY_BAR_KB, "kB");
 }
 
 void add_peak_figures(FigureTable& table, const Workbench& bench) {

@@ -102,19 +102,24 @@ struct OneListing {
     long bytes_read;
 };
 
-// From the menu to the listing's footer, each pause answered the moment it shows.
-OneListing list_dictionary(PtySession& session, const std::string& name, std::size_t entries) {
+// From the menu to the listing's footer.
+OneListing list_dictionary(PtySession& session, const std::string& name, std::size_t entries,
+                           PauseKeys pause_keys) {
     session.send("s");
     settle(session, text_at(1, 4, "Zadej název slovníku"), "the listing's name prompt");
     const std::size_t bytes_before = session.bytes_received();
     const long read_before = process_figures(session.pid()).bytes_read;
     const Clock::time_point start = Clock::now();
-    session.send(name + "\r");
     const int pauses = static_cast<int>(std::min<std::size_t>(entries / 20, 11));
-    for (int pause = 1; pause <= pauses; ++pause) {
-        if (!session.wait_until(pause_shown(pause), SCREEN_TIMEOUT))
-            fail("pause " + std::to_string(pause) + " never showed", session);
-        session.send(" ");
+    if (pause_keys == PauseKeys::typed_ahead) {
+        session.send(name + "\r" + std::string(static_cast<std::size_t>(pauses), ' '));
+    } else {
+        session.send(name + "\r");
+        for (int pause = 1; pause <= pauses; ++pause) {
+            if (!session.wait_until(pause_shown(pause), SCREEN_TIMEOUT))
+                fail("pause " + std::to_string(pause) + " never showed", session);
+            session.send(" ");
+        }
     }
     if (!session.wait_until(footer_shown(), SCREEN_TIMEOUT)) fail("no footer", session);
     const Clock::time_point end = Clock::now();
@@ -204,17 +209,16 @@ EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound) {
 }
 
 ListingFigures measure_listing(const Workbench& bench, const std::string& name, std::size_t entries,
-                               SoundConfig sound, int runs) {
+                               PauseKeys pause_keys, int runs) {
     ListingFigures figures;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        PtySession session(morvex_launch(bench, sound));
+        PtySession session(morvex_launch(bench, SoundConfig::machine));
         settle(session, e2e::menu_shown(), "the first menu");
-        const OneListing listing = list_dictionary(session, name, entries);
+        const OneListing listing = list_dictionary(session, name, entries, pause_keys);
         times.push_back(listing.milliseconds);
         figures.bytes = listing.bytes;
         figures.bytes_read = listing.bytes_read;
-        figures.peak_kb = process_figures(session.pid()).peak_resident_kb;
         session.send("\r");
         settle(session, e2e::menu_shown(), "the menu after the listing");
         end_from_menu(session);
@@ -223,10 +227,26 @@ ListingFigures measure_listing(const Workbench& bench, const std::string& name, 
     return figures;
 }
 
+MemoryGrowth measure_listing_memory(const Workbench& bench) {
+    PtySession session(morvex_launch(bench, SoundConfig::machine));
+    settle(session, e2e::menu_shown(), "the first menu");
+    MemoryGrowth growth;
+    list_dictionary(session, bench.small_name, bench.small_entries, PauseKeys::answered);
+    growth.after_small_kb = process_figures(session.pid()).peak_resident_kb;
+    session.send("\r");
+    settle(session, e2e::menu_shown(), "the menu after the listing");
+    list_dictionary(session, bench.big_name, bench.big_entries, PauseKeys::answered);
+    growth.after_big_kb = process_figures(session.pid()).peak_resident_kb;
+    session.send("\r");
+    settle(session, e2e::menu_shown(), "the menu after the listing");
+    end_from_menu(session);
+    return growth;
+}
+
 long measure_whole_run_peak_kb(const Workbench& bench, SoundConfig sound) {
     PtySession session(morvex_launch(bench, sound));
     settle(session, e2e::menu_shown(), "the first menu");
-    list_dictionary(session, bench.big_name, bench.big_entries);
+    list_dictionary(session, bench.big_name, bench.big_entries, PauseKeys::answered);
     session.send("\r");
     settle(session, e2e::menu_shown(), "the menu after the listing");
     session.send("b");

@@ -43,7 +43,6 @@ struct ListingFigures {
     double median_ms = 0; // Enter on the name to the "stiskni ENTER" line
     std::size_t bytes = 0;
     long bytes_read = 0; // by the program during the listing
-    long peak_kb = 0;    // peak resident memory of the process after the listing
 };
 
 inline constexpr int IDLE_SECONDS = 5;
@@ -51,8 +50,17 @@ inline constexpr int TIMED_KEYS = 21;
 
 StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs);
 EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound);
+// Each pause answered the moment it shows, or every pause key typed ahead with the name's Enter.
+enum class PauseKeys { answered, typed_ahead };
+
 ListingFigures measure_listing(const Workbench& bench, const std::string& name, std::size_t entries,
-                               SoundConfig sound, int runs);
+                               PauseKeys pause_keys, int runs);
+// Peak resident memory of one run after listing the small dictionary, and after the big one.
+struct MemoryGrowth {
+    long after_small_kb = 0;
+    long after_big_kb = 0;
+};
+MemoryGrowth measure_listing_memory(const Workbench& bench);
 // Peak resident memory of a run through the menu, the big listing, two drill questions, the help
 // page and the score line.
 long measure_whole_run_peak_kb(const Workbench& bench, SoundConfig sound);
