@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "bench_dictionary.hpp"
@@ -37,7 +38,8 @@ Workbench make_workbench(const std::filesystem::path& directory) {
     return {directory, "big", BIG_DICTIONARY, "small", SMALL_DICTIONARY};
 }
 
-void add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
+// Returns how the frame's lower bound is made up, to be printed with the table.
+std::string add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
     const StartFigures start = measure_start(bench, SoundConfig::machine, runs);
     table.add_at_most("start to first menu frame, median ms", start.median_ms, START_BAR_MS, "ms",
                       1);
@@ -60,15 +62,17 @@ void add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
         fixed(static_cast<double>(start.frame_bytes) / static_cast<double>(bound.strict_bytes()),
               3) +
             " x");
-    std::cout << "First menu frame lower bound: " << bound.glyph_bytes
+    table.add_at_most("CPU ticks waiting in the menu (5 s)", static_cast<double>(start.idle_ticks),
+                      0, "ticks");
+    std::ostringstream explained;
+    explained << "First menu frame lower bound: " << bound.glyph_bytes
               << " B of characters in UTF-8 + " << bound.word_blank_bytes
               << " B of blanks between words (gaps of at most " << MOVE_BYTES << ") + "
               << bound.rows_written << " rows x " << MOVE_BYTES
               << " B for a cursor move (ESC [ H) + " << bound.colour_runs << " colour runs x "
               << COLOUR_BYTES << " B for a colour change (ESC [ 9 7 m) = " << bound.bytes()
               << " B.\n";
-    table.add_at_most("CPU ticks waiting in the menu (5 s)", static_cast<double>(start.idle_ticks),
-                      0, "ticks");
+    return explained.str();
 }
 
 void add_echo_figures(FigureTable& table, const Workbench& bench) {
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
     const morvex::e2e::ScratchDirectory scratch;
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
-    add_start_figures(table, bench, runs);
+    const std::string bound_explained = add_start_figures(table, bench, runs);
     add_echo_figures(table, bench);
     const int listing_runs = runs / 3 > 0 ? runs / 3 : 1;
     add_listing_figures(table, bench, listing_runs);
@@ -154,5 +158,6 @@ int main(int argc, char** argv) {
     std::cout << "morvex " << MORVEX_BINARY << ", medians of " << runs << " starts and "
               << listing_runs << " listings\n\n";
     table.print(std::cout);
+    std::cout << "\n" << bound_explained;
     return table.all_met() ? 0 : 1;
 }
