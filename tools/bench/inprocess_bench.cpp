@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 const fs::path& dictionary_directory() {
     static const fs::path directory = [] {
         std::string pattern = (fs::temp_directory_path() / "morvex-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw fs::filesystem_error("mkdtemp", {});
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         return fs::path(pattern);
     }();
     return directory;

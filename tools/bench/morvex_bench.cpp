@@ -137,15 +137,8 @@ void add_growth_figures(FigureTable& table, const std::filesystem::path& directo
                       growth_exponent(drill), EXPONENT_BAR, "", 3);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int runs = 21;
-    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-    if (runs < 1) {
-        std::cerr << "usage: morvex-bench [--runs N]\n";
-        return 2;
-    }
+// Every measurement, then the table.
+int run_bench(int runs) {
     const morvex::e2e::ScratchDirectory scratch;
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
@@ -160,4 +153,21 @@ int main(int argc, char** argv) {
     table.print(std::cout);
     std::cout << "\n" << bound_explained;
     return table.all_met() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 21;
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
+    if (runs < 1 || (argc != 1 && argc != 3)) {
+        std::cerr << "usage: morvex-bench [--runs N]\n";
+        return 2;
+    }
+    try {
+        return run_bench(runs);
+    } catch (const std::exception& error) {
+        std::cerr << "morvex-bench: " << error.what() << "\n";
+        return 2;
+    }
 }
