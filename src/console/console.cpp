@@ -68,9 +68,23 @@ void write_char(std::uint8_t character) {
     }
 }
 
-void write_text(std::string_view text, int width) {
+namespace {
+
+void write_blanks_before(std::string_view text, int width) {
     for (int blanks = width - static_cast<int>(text.size()); blanks > 0; --blanks) write_char(' ');
+}
+
+} // namespace
+
+void write_text(std::string_view text, int width) {
+    write_blanks_before(text, width);
     for (char character : text) write_char(static_cast<std::uint8_t>(character));
+}
+
+void write_stored_text(std::string_view text, int width) {
+    write_blanks_before(text, width);
+    ScreenGrid& grid = console_state().grid;
+    for (char character : text) grid.put(static_cast<std::uint8_t>(character));
 }
 
 void write_number(long value, int width) {

@@ -61,7 +61,7 @@ void show_question_and_read_answers() {
     const VerbForm shown = shown_form();
     move_cursor(form_grid_column(shown), ANSWER_ROW);
     set_colour(form_colour(shown));
-    write_text(run.form_text[form_index(shown)]);
+    write_stored_text(run.form_text[form_index(shown)]);
     end_line();
     for (VerbForm form : VERB_FORMS) {
         if (form == shown) continue;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace morvex::e2e {
 
@@ -49,9 +50,10 @@ void report(const char* what, const char* detail) {
 
 } // namespace
 
-PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory)
-    : arguments_(launch.command), environment_(base_environment()),
-      working_directory_(working_directory.string()) {
+PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory,
+                               ChildConditions conditions)
+    : conditions_(std::move(conditions)), arguments_(launch.command),
+      environment_(base_environment()), working_directory_(working_directory.string()) {
     for (const std::string& entry : launch.environment) set_variable(environment_, entry);
     argv_ = pointers_to(arguments_);
     envp_ = pointers_to(environment_);
@@ -60,9 +62,17 @@ PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path
 void PreparedLaunch::exec() const {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         std::signal(signal_number, SIG_DFL);
-    sigset_t nothing;
-    sigemptyset(&nothing);
-    ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : conditions_.blocked_signals) sigaddset(&blocked, signal_number);
+    ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
+    for (const ResourceLimit& limit : conditions_.limits) {
+        const rlimit value{limit.value, limit.value};
+        if (::setrlimit(limit.resource, &value) != 0) {
+            report("cannot set a resource limit for ", argv_[0]);
+            ::_exit(127);
+        }
+    }
     if (::chdir(working_directory_.c_str()) != 0) {
         report("cannot enter the working directory ", working_directory_.c_str());
         ::_exit(127);

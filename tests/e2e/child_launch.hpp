@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace morvex::e2e {
@@ -17,15 +18,29 @@ struct Launch {
     std::vector<std::string> environment;
 };
 
+struct ResourceLimit {
+    int resource; // RLIMIT_FSIZE, RLIMIT_NOFILE, ...
+    rlim_t value; // both the soft and the hard limit
+};
+
+// What the child is held to from its first instruction: limits, and signals it finds blocked.
+struct ChildConditions {
+    std::vector<ResourceLimit> limits;
+    std::vector<int> blocked_signals;
+};
+
 class PreparedLaunch {
   public:
-    PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory);
+    PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory,
+                   ChildConditions conditions = {});
 
-    // In the child after fork: default signal handling, the working directory, then the command.
-    // Only async-signal-safe calls; a failure is reported on stderr with status 127.
+    // In the child after fork: default signal handling, the conditions, the working directory,
+    // then the command. Only async-signal-safe calls; a failure is reported on stderr with status
+    // 127.
     [[noreturn]] void exec() const;
 
   private:
+    ChildConditions conditions_;
     std::vector<std::string> arguments_;
     std::vector<std::string> environment_;
     std::string working_directory_;

@@ -37,7 +37,7 @@ Condition text_at(int column, int row, std::string text);
 class PtySession {
   public:
     // Starts the command on an 80 x 25 terminal.
-    explicit PtySession(Launch launch = {});
+    explicit PtySession(Launch launch = {}, ChildConditions conditions = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -55,6 +55,13 @@ class PtySession {
     ExitStatus wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Sets the terminal's size; the kernel sends SIGWINCH to the program.
     void resize(int columns, int rows);
+    // Closes the terminal as a closed window does: the kernel hangs up the program's side.
+    void hang_up();
+
+    pid_t pid() const { return child_; }
+    // The CPU time the program used, user and system, and how long it lived; known once it ended.
+    std::chrono::microseconds cpu_time() const { return cpu_time_; }
+    std::chrono::microseconds run_time() const { return run_time_; }
 
     const Screen& screen() const { return screen_; }
     CellView cell(int column, int row) const { return screen_.cell(column, row); }
@@ -87,6 +94,9 @@ class PtySession {
     int slave_ = -1;
     pid_t child_ = -1;
     std::optional<ExitStatus> exit_status_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::microseconds cpu_time_{0};
+    std::chrono::microseconds run_time_{0};
     termios initial_modes_{};
     std::size_t bytes_received_ = 0;
     std::chrono::steady_clock::time_point last_output_;
