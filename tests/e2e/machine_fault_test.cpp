@@ -312,6 +312,13 @@ TEST_F(NoFileHandleTest, TheDrillsNextQuestionStopsWith4) {
                                          << " µs of CPU in " << session.run_time().count() << " µs";
 }
 
+bool hangup_blocked_in(pid_t pid) {
+    const std::string status = file_bytes("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t mask = status.find("SigBlk:\t");
+    return mask != std::string::npos &&
+           (std::stoull(status.substr(mask + 8, 16), nullptr, 16) & (1u << (SIGHUP - 1))) != 0;
+}
+
 TEST(HangUpTest, ClosingTheTerminalEndsTheRunAtOnceWith129) {
     // With SIGHUP blocked the program learns of the hang-up only from its reads failing.
     for (const bool hangup_blocked : {false, true}) {
@@ -320,6 +327,7 @@ TEST(HangUpTest, ClosingTheTerminalEndsTheRunAtOnceWith129) {
             Launch{},
             ChildConditions{{}, hangup_blocked ? std::vector<int>{SIGHUP} : std::vector<int>{}});
         ASSERT_TRUE(session.wait_for(menu_shown()));
+        EXPECT_EQ(hangup_blocked_in(session.pid()), hangup_blocked);
         session.hang_up();
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(129));
         EXPECT_TRUE(ended_without_spinning(session));
