@@ -18,8 +18,16 @@ using morvex::testing::numbered_entries;
 using morvex::testing::numbered_entry;
 using morvex::testing::record_bytes;
 
-// 78 records fill one 4 KiB page; the 79th is cut at its 41st byte.
-constexpr int RECORDS_IN_A_PAGE = 4096 / ENTRY_SIZE;
+// tmpfs gives files their space a page at a time.
+int page_size() {
+    return static_cast<int>(::sysconf(_SC_PAGESIZE));
+}
+
+// The records that fit into one page; the next one is cut where the page ends (78 in 4 KiB, the
+// 79th cut at its 41st byte).
+int records_in_a_page() {
+    return page_size() / static_cast<int>(ENTRY_SIZE);
+}
 
 std::string typed_forms(int k) {
     const std::string n = std::to_string(k);
@@ -99,14 +107,17 @@ bool may_mount_in_a_namespace() {
            0;
 }
 
-// morvex on a tmpfs of `kilobytes` mounted over "disk", holding copies of the files in "seed"
-// and a "filler" of `filler_bytes`; the disk is copied to "after" when the run has ended.
-Launch on_small_disk(const std::filesystem::path& directory, int kilobytes, int filler_bytes) {
-    const std::string script =
-        "mount -t tmpfs -o size=" + std::to_string(kilobytes) +
-        "k tmpfs disk || exit 99; cp -a seed/. disk/ && cd disk && head -c " +
-        std::to_string(filler_bytes) +
-        " /dev/zero >filler; \"$0\"; status=$?; cp -a . ../after/; exit $status";
+// morvex on a tmpfs of two pages mounted over "disk", holding copies of the files in "seed" (holes
+// kept) and a page of "filler": one page is left for the dictionaries. The disk is copied to
+// "after" when the run has ended. A set-up that fails ends the run before morvex starts.
+Launch on_small_disk(const std::filesystem::path& directory) {
+    const std::string page = std::to_string(page_size());
+    const std::string script = "set -e; mount -t tmpfs -o size=" + std::to_string(2 * page_size()) +
+                               " tmpfs disk; cp -a --sparse=always seed/. disk/; cd disk; "
+                               "head -c " +
+                               page +
+                               " /dev/zero >filler; set +e; \"$0\"; status=$?; "
+                               "cp -a . ../after/; exit $status";
     return Launch{
         {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, MORVEX_BINARY}, directory, {}};
 }
@@ -128,19 +139,19 @@ class FullDiskTest : public ::testing::Test {
 };
 
 TEST_F(FullDiskTest, CreatingStopsWith101AndKeepsTheRecordsThatFitted) {
-    PtySession session(on_small_disk(scratch.path(), 8, 4096));
+    PtySession session(on_small_disk(scratch.path()));
     ASSERT_TRUE(session.wait_for(menu_shown()));
-    ASSERT_TRUE(create_entries(session, "new", 100, RECORDS_IN_A_PAGE + 1));
+    ASSERT_TRUE(create_entries(session, "new", 100, records_in_a_page() + 1));
     ASSERT_TRUE(session.wait_for(runtime_error_shown(101)));
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(101));
-    EXPECT_EQ(after("new.slv"), record_bytes(numbered_entries(RECORDS_IN_A_PAGE)));
+    EXPECT_EQ(after("new.slv"), record_bytes(numbered_entries(records_in_a_page())));
     EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
 }
 
 TEST_F(FullDiskTest, AddingStopsWith101AndLeavesTheDictionaryAsItWas) {
-    const std::string full_page = record_bytes(numbered_entries(RECORDS_IN_A_PAGE));
+    const std::string full_page = record_bytes(numbered_entries(records_in_a_page()));
     write_file(seed("verbs.slv"), full_page);
-    PtySession session(on_small_disk(scratch.path(), 8, 4096));
+    PtySession session(on_small_disk(scratch.path()));
     ASSERT_TRUE(session.wait_for(menu_shown()));
     ASSERT_TRUE(add_verb(session, "verbs"));
     ASSERT_TRUE(session.wait_for(runtime_error_shown(101)));
@@ -148,9 +159,10 @@ TEST_F(FullDiskTest, AddingStopsWith101AndLeavesTheDictionaryAsItWas) {
     EXPECT_EQ(after("verbs.slv"), full_page);
 }
 
-// The entry lies in a hole of a sparse file, so replacing it needs space the disk has not.
+// The entry lies in a hole of a sparse file, the first one wholly in its second page, so
+// replacing it needs space the disk has not.
 TEST_F(FullDiskTest, CorrectingAnEntryInAHoleStopsWith101AndChangesNothing) {
-    std::string sparse(200 * ENTRY_SIZE, '\0');
+    std::string sparse(3 * records_in_a_page() * ENTRY_SIZE, '\0');
     sparse.replace(0, ENTRY_SIZE, record_bytes({numbered_entry(1)}));
     write_file(seed("sparse.slv"), "");
     {
@@ -160,9 +172,9 @@ TEST_F(FullDiskTest, CorrectingAnEntryInAHoleStopsWith101AndChangesNothing) {
         ASSERT_EQ(::ftruncate(descriptor, static_cast<off_t>(sparse.size())), 0);
         ::close(descriptor);
     }
-    PtySession session(on_small_disk(scratch.path(), 8, 4096));
+    PtySession session(on_small_disk(scratch.path()));
     ASSERT_TRUE(session.wait_for(menu_shown()));
-    ASSERT_TRUE(correct_entry(session, "sparse", 100));
+    ASSERT_TRUE(correct_entry(session, "sparse", records_in_a_page() + 2));
     ASSERT_TRUE(session.wait_for(runtime_error_shown(101)));
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(101));
     EXPECT_EQ(after("sparse.slv"), sparse);
