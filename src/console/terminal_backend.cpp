@@ -137,8 +137,10 @@ struct TerminalBackend::Impl {
             take_keys(decoded);
             return;
         }
-        if (watched[1].revents != 0) take_signals();
+        // Keys first: those typed while a too-small window showed its message were typed for
+        // no screen, even when the resize that ends the message is already waiting.
         if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) take_input();
+        if (watched[1].revents != 0) take_signals();
     }
 
     [[noreturn]] void end(int status) {

@@ -10,6 +10,7 @@
 
 #include "app/run_state.hpp"
 #include "console/console.hpp"
+#include "console/utf8.hpp"
 
 namespace morvex {
 
@@ -52,17 +53,25 @@ off_t offset_of(std::uint32_t record) {
 
 } // namespace
 
+// Names are typed in code page 852 and today's file systems name files in UTF-8, so that the
+// file the learner names is the one other programs show by that name.
+std::string system_path(const std::string& path) {
+    return cp852_to_utf8(path);
+}
+
 void DictionaryFile::open_existing(const std::string& path) {
     close_dictionary();
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (descriptor_ < 0) stop_run(open_error(errno, path, false), "open_existing");
+    const std::string name = system_path(path);
+    descriptor_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
     position_ = 0;
 }
 
 void DictionaryFile::create_empty(const std::string& path) {
     close_dictionary();
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor_ < 0) stop_run(open_error(errno, path, true), "create_empty");
+    const std::string name = system_path(path);
+    descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
     position_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/run_state.hpp"
+#include "console/cp852.hpp"
 #include "dictionary/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 
@@ -246,6 +247,17 @@ TEST_F(DictionaryFileTest, TheTypedNameGetsTheExtensionOrTheDefaultName) {
         make_dictionary_path();
         EXPECT_EQ(run.dictionary_path, c.path) << '"' << c.typed << '"';
     }
+}
+
+// A name typed with Czech letters is the file of that name in UTF-8, as `ls` and other programs
+// show it, and opens again by the same typed name.
+TEST_F(DictionaryFileTest, CzechLettersInANameNameTheFileInUtf8) {
+    dictionary_file.create_empty(path("slovíčka.slv"_cp852));
+    dictionary_file.write_entry();
+    dictionary_file.close_dictionary();
+    EXPECT_TRUE(std::filesystem::exists(path("slovíčka.slv")));
+    dictionary_file.open_existing(path("slovíčka.slv"_cp852));
+    EXPECT_EQ(dictionary_file.entry_count(), 1);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "dictionary_files.hpp"
+#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
 #include "support/dictionary_fixture.hpp"
 

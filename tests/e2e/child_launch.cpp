@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <utility>
 
 namespace morvex::e2e {
 
@@ -13,7 +12,8 @@ namespace {
 
 // The variables the child starts with; a value from the test's own environment when it has one.
 std::vector<std::string> base_environment() {
-    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+    std::vector<std::string> variables = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                          std::string("ALSA_CONFIG_PATH=") + SILENT_ALSA_CONFIG};
     const char* path = std::getenv("PATH");
     variables.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
     if (const char* home = std::getenv("HOME"); home != nullptr)
@@ -50,10 +50,10 @@ void report(const char* what, const char* detail) {
 
 } // namespace
 
-PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory,
-                               ChildConditions conditions)
-    : conditions_(std::move(conditions)), arguments_(launch.command),
-      environment_(base_environment()), working_directory_(working_directory.string()) {
+PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory)
+    : arguments_(launch.command), environment_(base_environment()),
+      working_directory_(working_directory.string()), limits_(launch.limits),
+      blocked_signals_(launch.blocked_signals) {
     for (const std::string& entry : launch.environment) set_variable(environment_, entry);
     argv_ = pointers_to(arguments_);
     envp_ = pointers_to(environment_);
@@ -64,9 +64,9 @@ void PreparedLaunch::exec() const {
         std::signal(signal_number, SIG_DFL);
     sigset_t blocked;
     sigemptyset(&blocked);
-    for (int signal_number : conditions_.blocked_signals) sigaddset(&blocked, signal_number);
+    for (int signal_number : blocked_signals_) sigaddset(&blocked, signal_number);
     ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
-    for (const ResourceLimit& limit : conditions_.limits) {
+    for (const ResourceLimit& limit : limits_) {
         const rlimit value{limit.value, limit.value};
         if (::setrlimit(limit.resource, &value) != 0) {
             report("cannot set a resource limit for ", argv_[0]);

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "dictionary_files.hpp"
+#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
 #include "support/dictionary_fixture.hpp"
 

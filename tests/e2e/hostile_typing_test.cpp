@@ -2,9 +2,8 @@
 // unknown function keys, terminal replies, bytes that are not UTF-8, control characters and
 // pastes of thousands of characters. The menu ignores what is no key, a line keeps its first 126
 // characters, and the screens go on from where they stood.
-#include "console/utf8.hpp"
-#include "dictionary_files.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {
@@ -57,10 +56,8 @@ TEST_F(HostileTypingTest, APasteOfThousandsOfCharactersIsCutTo126AndNamesTheDict
         for (int i = 0; i < 31; ++i) text += "ěščx";
         return text + "ěš";
     }();
-    std::string cp852_name;
-    ASSERT_TRUE(utf8_to_cp852(kept, cp852_name));
     const VerbEntry go = make_entry("go", "jít", "went", "gone");
-    write_file(session.working_directory() / (cp852_name + ".slv"), record_bytes({go}));
+    write_file(session.working_directory() / (kept + ".slv"), record_bytes({go}));
 
     session.send("s");
     ASSERT_TRUE(session.wait_for(text_at(1, 4, "Zadej název slovníku")));

@@ -7,8 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "dictionary_files.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {
@@ -182,33 +182,26 @@ TEST_F(FullDiskTest, CorrectingAnEntryInAHoleStopsWith101AndChangesNothing) {
 
 // --- The file-size limit, set for the run before it starts. ---
 
-ChildConditions file_size_limit(rlim_t bytes) {
-    return ChildConditions{{{RLIMIT_FSIZE, bytes}}, {}};
+Launch with_file_size_limit(rlim_t bytes) {
+    Launch launch;
+    launch.limits = {{RLIMIT_FSIZE, bytes}};
+    return launch;
 }
 
-TEST(FileSizeLimitTest, CreatingStopsWith101AndKeepsTheWholeRecordsBelowTheLimit) {
-    PtySession session(Launch{}, file_size_limit(3 * ENTRY_SIZE + 20));
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    ASSERT_TRUE(create_entries(session, "new", 5, 5));
-    ASSERT_TRUE(session.wait_for(runtime_error_shown(101)));
-    EXPECT_EQ(session.wait_exit(), ExitStatus::code(101));
-    EXPECT_EQ(file_bytes(session.working_directory() / "new.slv"),
-              record_bytes(numbered_entries(3)));
-}
-
-TEST(FileSizeLimitTest, AddingAndCorrectingStopWith101AndLeaveEveryByteAsItWas) {
+// Creating and adding across the limit are tested with the other errors of the dictionary
+// screens; here a record written where the limit already stands, and records replaced in place.
+TEST(FileSizeLimitTest, AddingAtAndCorrectingAcrossOrBehindTheLimitLeaveEveryByteAsItWas) {
     const std::string five = record_bytes(numbered_entries(5));
     const struct {
         const char* what;
         rlim_t limit;
         int entry; // 0 adds a verb
-    } cases[] = {{"adding across the limit", 5 * ENTRY_SIZE + 10, 0},
-                 {"adding at the limit", 5 * ENTRY_SIZE, 0},
+    } cases[] = {{"adding at the limit", 5 * ENTRY_SIZE, 0},
                  {"correcting across the limit", 3 * ENTRY_SIZE + 20, 4},
                  {"correcting behind the limit", 3 * ENTRY_SIZE + 20, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PtySession session(Launch{}, file_size_limit(c.limit));
+        PtySession session(with_file_size_limit(c.limit));
         ASSERT_TRUE(session.wait_for(menu_shown()));
         const std::filesystem::path path = session.working_directory() / "verbs.slv";
         write_file(path, five);
@@ -335,9 +328,9 @@ TEST(HangUpTest, ClosingTheTerminalEndsTheRunAtOnceWith129) {
     // With SIGHUP blocked the program learns of the hang-up only from its reads failing.
     for (const bool hangup_blocked : {false, true}) {
         SCOPED_TRACE(hangup_blocked ? "SIGHUP blocked" : "SIGHUP delivered");
-        PtySession session(
-            Launch{},
-            ChildConditions{{}, hangup_blocked ? std::vector<int>{SIGHUP} : std::vector<int>{}});
+        Launch launch;
+        if (hangup_blocked) launch.blocked_signals = {SIGHUP};
+        PtySession session(launch);
         ASSERT_TRUE(session.wait_for(menu_shown()));
         EXPECT_EQ(hangup_blocked_in(session.pid()), hangup_blocked);
         session.hang_up();

@@ -27,18 +27,20 @@ std::string padded(std::string_view text) {
 }
 
 ::testing::AssertionResult in_colour(const Screen& screen, int row, const ColourRun& run) {
+    const bool blinking = run.pc_colour >= 128;
+    const int ansi_colour = ansi_of_pc(run.pc_colour % 128);
     std::ostringstream wrong;
     for (int column = run.first_column; column <= run.last_column; ++column) {
         const CellView cell = screen.cell(column, row);
         if (cell.text == " ") continue;
-        if (cell.fg != ansi_of_pc(run.pc_colour) || cell.blink)
+        if (cell.fg != ansi_colour || cell.blink != blinking)
             wrong << " column " << column << " \"" << cell.text << "\" has ANSI colour " << cell.fg
-                  << (cell.blink ? " blinking" : "") << ";";
+                  << (cell.blink ? " blinking" : " steady") << ";";
     }
     if (wrong.str().empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "row " << row << " should be in PC colour " << run.pc_colour << " (ANSI "
-           << ansi_of_pc(run.pc_colour) << "):" << wrong.str();
+           << ansi_colour << (blinking ? ", blinking" : "") << "):" << wrong.str();
 }
 
 std::vector<std::string> frame_of(const Screen& screen) {

@@ -25,8 +25,8 @@ struct ColourRun {
     int pc_colour;
 };
 
-// Every written cell of the run shows the colour, not blinking; blanks show no colour and are
-// not looked at.
+// Every written cell of the run shows the colour, blinking when it is 128 or more (140 is
+// blinking light red) and steady otherwise; blanks show no colour and are not looked at.
 ::testing::AssertionResult in_colour(const Screen& screen, int row, const ColourRun& run);
 
 // Rows 1 to 25, columns 1 to 80, each cell's text and colour, for comparing whole frames.

@@ -42,11 +42,11 @@ Condition text_at(int column, int row, std::string text) {
     };
 }
 
-PtySession::PtySession(Launch launch, ChildConditions conditions)
+PtySession::PtySession(Launch launch)
     : scratch_(launch.working_directory.empty() ? std::make_unique<ScratchDirectory>() : nullptr),
       working_directory_(scratch_ ? scratch_->path() : launch.working_directory),
       screen_(COLUMNS, ROWS, [this](std::string_view bytes) { replies_.append(bytes); }) {
-    const PreparedLaunch prepared(launch, working_directory_, std::move(conditions));
+    const PreparedLaunch prepared(launch, working_directory_);
     winsize size{};
     size.ws_col = COLUMNS;
     size.ws_row = ROWS;

@@ -37,7 +37,7 @@ Condition text_at(int column, int row, std::string text);
 class PtySession {
   public:
     // Starts the command on an 80 x 25 terminal.
-    explicit PtySession(Launch launch = {}, ChildConditions conditions = {});
+    explicit PtySession(Launch launch = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

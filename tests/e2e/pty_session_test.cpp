@@ -2,6 +2,7 @@
 // resizes, exit statuses, and the run without a terminal.
 #include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 #include "piped_run.hpp"
 #include "pty_session.hpp"
@@ -121,16 +122,14 @@ TEST(PtySessionTest, CountsTitleChangesAndBells) {
     EXPECT_GE(session.screen().title_changes(), 2);
 }
 
-TEST(PtySessionTest, TheChildStartsUnderItsLimitsWithItsSignalsBlocked) {
-    PtySession session(Launch{{"/bin/grep", "-h", "-e", "SigBlk", "-e", "Max open files",
-                               "/proc/self/status", "/proc/self/limits"},
-                              {},
-                              {}},
-                       ChildConditions{{{RLIMIT_NOFILE, 17}}, {SIGHUP, SIGTERM}});
+// The shell would unblock them itself, so the command is started directly.
+TEST(PtySessionTest, TheChildStartsWithTheSignalsItIsGivenBlocked) {
+    Launch launch{{"/bin/grep", "SigBlk", "/proc/self/status"}, {}, {}};
+    launch.blocked_signals = {SIGHUP, SIGTERM};
+    PtySession session(launch);
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     EXPECT_NE(session.row_text(1).find("0000000000004001"), std::string::npos)
         << session.row_text(1);
-    EXPECT_NE(session.row_text(2).find(" 17 "), std::string::npos) << session.row_text(2);
 }
 
 TEST(PtySessionTest, HangingUpSendsSighupAndTheCpuTimeIsTold) {
@@ -162,6 +161,21 @@ TEST(PtySessionTest, TheChildGetsItsDirectoryTerminalTypeLocaleAndExtraVariables
     EXPECT_EQ(session.row_text(1).substr(0, session.working_directory().string().size() + 1),
               session.working_directory().string() + " ");
     EXPECT_EQ(session.row_text(2).substr(0, 41), "xterm-256color C.UTF-8 C.UTF-8 yes unset ");
+}
+
+// The child alone runs under the limit: a write beyond it is cut short there, and the test's own
+// limit stays as it was.
+TEST(PtySessionTest, TheChildRunsUnderTheResourceLimitsItIsGiven) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    Launch launch = shell("trap '' XFSZ; head -c 300 /dev/zero >f 2>/dev/null; wc -c <f");
+    launch.limits = {{RLIMIT_FSIZE, 100}};
+    PtySession session(launch);
+    EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+    EXPECT_EQ(session.text(1, 1, 4), "100 ");
+    rlimit after{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur);
 }
 
 TEST(PipedRunTest, StreamsAreKeptApartAndThereIsNoTerminalToFallBackOn) {

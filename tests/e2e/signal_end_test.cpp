@@ -5,7 +5,7 @@
 #include <functional>
 #include <sys/resource.h>
 
-#include "dictionary_files.hpp"
+#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
 #include "support/dictionary_fixture.hpp"
 
@@ -72,7 +72,9 @@ void expect_signal_ends_run(int signal_number, const ExitStatus& expected) {
     for (const Prompt& prompt : PROMPTS) {
         SCOPED_TRACE(std::string("at ") + prompt.name);
         // No core file: the run's directory is all the test keeps.
-        PtySession session(Launch{}, ChildConditions{{{RLIMIT_CORE, 0}}, {}});
+        Launch launch;
+        launch.limits = {{RLIMIT_CORE, 0}};
+        PtySession session(launch);
         ASSERT_TRUE(session.wait_for(menu_shown()));
         const std::filesystem::path verbs = session.working_directory() / "verbs.slv";
         write_file(verbs, record_bytes(numbered_entries(25)));

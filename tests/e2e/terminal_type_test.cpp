@@ -2,7 +2,7 @@
 // program cannot drive, which it names on stderr and refuses without touching the terminal.
 #include <algorithm>
 
-#include "dictionary_files.hpp"
+#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
 #include "support/dictionary_fixture.hpp"
 

@@ -1,17 +1,13 @@
-// Dictionary files in a test's working directory, and the screens of morvex that show them.
+// Records of any bytes as the dictionary screens show them, and where those screens stand.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "dictionary/verb_entry.hpp"
+#include "dictionary_screens.hpp"
 #include "pty_session.hpp"
 
 namespace morvex::e2e {
-
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string file_bytes(const std::filesystem::path& path);
 
 // A field of a record as the screens show it: the glyphs of its text, at most 12 of them.
 std::string shown_field(const VerbEntry& entry, VerbForm form);

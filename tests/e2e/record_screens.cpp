@@ -1,26 +1,10 @@
-// Whole-file reads and writes, and conditions on where the dictionary screens stand.
-#include "dictionary_files.hpp"
-
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+// A record's fields and rows as glyphs, and conditions on the cursor and the listing's end.
+#include "record_screens.hpp"
 
 #include "console/utf8.hpp"
 #include "morvex_fixture.hpp"
 
 namespace morvex::e2e {
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::string shown_field(const VerbEntry& entry, VerbForm form) {
     return cp852_to_utf8(entry.field(form));
