@@ -76,14 +76,18 @@ bool moves_cursor(char character) {
     return character == 7 || character == 8 || character == 10 || character == 13;
 }
 
+void put_blanks_before(ScreenGrid& grid, std::string_view text, int width) {
+    if (width > static_cast<int>(text.size()))
+        grid.put_blanks(static_cast<std::size_t>(width) - text.size());
+}
+
 } // namespace
 
 // The text goes into the grid a stretch at a time; only the bytes that move the cursor or ring
 // the bell are taken one by one.
 void write_text(std::string_view text, int width) {
     ScreenGrid& grid = console_state().grid;
-    if (width > static_cast<int>(text.size()))
-        grid.put_blanks(static_cast<std::size_t>(width) - text.size());
+    put_blanks_before(grid, text, width);
     const char* end = text.data() + text.size();
     for (const char* next = text.data(); next != end;) {
         const char* stop = std::find_if(next, end, moves_cursor);
@@ -92,6 +96,12 @@ void write_text(std::string_view text, int width) {
         write_char(static_cast<std::uint8_t>(*stop));
         next = stop + 1;
     }
+}
+
+void write_stored_text(std::string_view text, int width) {
+    ScreenGrid& grid = console_state().grid;
+    put_blanks_before(grid, text, width);
+    grid.put_run(text);
 }
 
 void write_number(long value, int width) {

@@ -25,6 +25,9 @@ void clear_screen();
 void set_colour(std::uint8_t colour);
 void move_cursor(int column, int row);
 void write_text(std::string_view text, int width = 0);
+// Writes a text read from a dictionary the way write_text does, except that every byte is one
+// glyph: a file's control codes neither move the cursor nor ring the bell.
+void write_stored_text(std::string_view text, int width = 0);
 void write_char(std::uint8_t character);
 void write_number(long value, int width = 0);
 void end_line();

@@ -35,8 +35,8 @@ struct ScreenGrid {
     void scroll_up();
     // Moves the cursor to column 1 of the next row, scrolling on the last row.
     void next_row();
-    // Stores a printable byte at the cursor in the current colour and advances, wrapping after
-    // column 80.
+    // Stores a byte at the cursor in the current colour, to be shown as its glyph, and advances,
+    // wrapping after column 80.
     void put(std::uint8_t byte);
     // Stores printable bytes as put() does, a row's stretch at a time.
     void put_run(std::string_view bytes);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include <term.h>
@@ -16,9 +17,28 @@ namespace {
     std::exit(1);
 }
 
-bool has_string(const char* name) {
+const char* string_of(const char* name) {
     const char* value = ::tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<char*>(-1);
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+bool has_string(const char* name) {
+    return string_of(name) != nullptr;
+}
+
+// The terminal's name as it may be shown in a message: a name holding control characters would
+// act on the very terminal the message is about.
+std::string printable(const char* name) {
+    std::string shown;
+    for (const char* at = name; *at != '\0' && shown.size() < 64; ++at)
+        shown += *at >= 0x20 && *at < 0x7F ? *at : '?';
+    return shown;
+}
+
+// The screen is drawn with ECMA-48 sequences (ESC [ ...), which a terminal that places its
+// cursor otherwise, as a VT52 does, would show as garbage.
+bool speaks_ecma48(const char* placing_sequence) {
+    return placing_sequence[0] == '\x1b' && placing_sequence[1] == '[';
 }
 
 } // namespace
@@ -32,11 +52,20 @@ TerminalCapabilities check_terminal() {
     int error = 0;
     if (::setupterm(nullptr, STDOUT_FILENO, &error) != 0) {
         char message[160];
-        std::snprintf(message, sizeof message, "the terminal type '%.64s' is unknown here", term);
+        std::snprintf(message, sizeof message, "the terminal type '%s' is unknown here",
+                      printable(term).c_str());
         refuse(message);
     }
-    if (!has_string("cup"))
+    const char* placing_sequence = string_of("cup");
+    if (placing_sequence == nullptr)
         refuse("the terminal cannot place its cursor; a full-screen terminal is needed");
+    if (!speaks_ecma48(placing_sequence)) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "the terminal type '%s' does not take ANSI control sequences",
+                      printable(term).c_str());
+        refuse(message);
+    }
     TerminalCapabilities capabilities;
     capabilities.colours = ::tigetnum("colors");
     capabilities.blink = has_string("blink");

@@ -7,6 +7,7 @@
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/dictionary_file.hpp"
+#include "dictionary/name_prompt.hpp"
 
 namespace morvex {
 
@@ -50,15 +51,7 @@ void CreateDictionaryScreen() {
     write_text("                          Vytváření noveho slovníku"_cp852);
     end_line();
     end_line();
-    set_colour(12);
-    write_text("Zadej název slovníku, který chceš vytvořit ("_cp852);
-    set_colour(14);
-    write_text("název"_cp852);
-    set_colour(12);
-    write_text(".slv): ");
-    set_colour(14);
-    read_line(run.typed_name, 255);
-    make_dictionary_path();
+    ask_dictionary_name("Zadej název slovníku, který chceš vytvořit ("_cp852, 12);
     dictionary_file.create_empty(run.dictionary_path);
 
     set_colour(15);

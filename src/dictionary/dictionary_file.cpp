@@ -3,6 +3,7 @@
 #include "dictionary_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,16 +106,24 @@ void DictionaryFile::forget_reads() {
 void DictionaryFile::write_entry() {
     forget_reads();
     const off_t offset = offset_of(position_);
+    // What the record's place holds now, so that a write cut short can be taken back.
+    struct stat before {};
+    std::array<std::uint8_t, ENTRY_SIZE> previous{};
+    const bool known = ::fstat(descriptor_, &before) == 0;
+    const ssize_t previous_length = ::pread(descriptor_, previous.data(), ENTRY_SIZE, offset);
     ssize_t put = -1;
     do {
         put = ::pwrite(descriptor_, entry_buffer.bytes.data(), ENTRY_SIZE, offset);
     } while (put < 0 && errno == EINTR);
     if (put != static_cast<ssize_t>(ENTRY_SIZE)) {
-        // A record cut short by a full disk is not left behind as a torn last record.
-        if (put > 0) {
-            struct stat status {};
-            if (::fstat(descriptor_, &status) == 0 && status.st_size == offset + put)
-                (void)::ftruncate(descriptor_, offset);
+        // A full disk or the file-size limit took part of the record: no torn record is left,
+        // neither at the end nor in place of the one being corrected.
+        if (put > 0 && known) {
+            const ssize_t overwritten = previous_length < put ? previous_length : put;
+            if (overwritten > 0)
+                (void)!::pwrite(descriptor_, previous.data(), static_cast<std::size_t>(overwritten),
+                                offset);
+            if (offset + put > before.st_size) (void)::ftruncate(descriptor_, before.st_size);
         }
         stop_run(WRITE_SHORT, "write_entry");
     }

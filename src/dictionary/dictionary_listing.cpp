@@ -6,20 +6,13 @@
 #include "console/cp852.hpp"
 #include "dictionary/dictionary_file.hpp"
 #include "dictionary/listing_table.hpp"
+#include "dictionary/name_prompt.hpp"
 
 namespace morvex {
 
 void DictionaryListing() {
     write_listing_title("Výpis ze slovníku"_cp852);
-    set_colour(15);
-    write_text("Zadej název slovníku, ze ktereho chceš výpis ("_cp852);
-    set_colour(14);
-    write_text("název"_cp852);
-    set_colour(15);
-    write_text(".slv): ");
-    set_colour(14);
-    read_line(run.typed_name, 255);
-    make_dictionary_path();
+    ask_dictionary_name("Zadej název slovníku, ze ktereho chceš výpis ("_cp852, 15);
     dictionary_file.open_existing(run.dictionary_path);
     write_table_header(LISTING_HEADINGS);
     list_entry_rows();

@@ -34,7 +34,7 @@ void write_in(std::uint8_t colour, std::string_view text) {
 void write_form_cell(VerbForm form, int width) {
     write_in(FRAME_COLOUR, " ║ "_cp852);
     set_colour(form_colour(form));
-    write_text(entry_buffer.field(form), width);
+    write_stored_text(entry_buffer.field(form), width);
 }
 
 bool is_pause_row(std::uint16_t row) {

@@ -7,6 +7,7 @@
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/dictionary_file.hpp"
+#include "dictionary/name_prompt.hpp"
 #include "drill/answer_grid.hpp"
 #include "drill/answer_judging.hpp"
 #include "drill/correct_answer_cue.hpp"
@@ -27,18 +28,10 @@ bool is_mixed_drill() {
     return run.menu_key == 'R' || run.menu_key == 'r';
 }
 
-// Asked on row 25 with the menu still above it; the text before "název" is still in the menu's
-// white.
-void ask_dictionary_name() {
+// Asked once per drill, on row 25 with the menu still above it.
+void ask_drill_dictionary() {
     end_line();
-    write_text("Zadej název slovníku, ze kterého chceš vyzkoušet ("_cp852);
-    set_colour(YELLOW);
-    write_text("název"_cp852);
-    set_colour(WHITE);
-    write_text(".slv): ");
-    set_colour(YELLOW);
-    read_line(run.typed_name, WORKING_STRING_SIZE);
-    make_dictionary_path();
+    ask_dictionary_name("Zadej název slovníku, ze kterého chceš vyzkoušet ("_cp852, WHITE);
 }
 
 // The dictionary is opened and measured anew for every question, so a change made on disk
@@ -61,7 +54,7 @@ void show_question_and_read_answers() {
     const VerbForm shown = shown_form();
     move_cursor(form_grid_column(shown), ANSWER_ROW);
     set_colour(form_colour(shown));
-    write_text(run.form_text[form_index(shown)]);
+    write_stored_text(run.form_text[form_index(shown)]);
     end_line();
     for (VerbForm form : VERB_FORMS) {
         if (form == shown) continue;
@@ -82,7 +75,7 @@ std::uint8_t ask_for_return_key() {
 } // namespace
 
 void DrillLoop() {
-    ask_dictionary_name();
+    ask_drill_dictionary();
     for (;;) {
         draw_question();
         show_question_and_read_answers();

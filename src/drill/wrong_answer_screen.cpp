@@ -28,7 +28,7 @@ void write_right_forms() {
     write_text(TABLE_ROW_OPENING);
     for (VerbForm form : VERB_FORMS) {
         set_colour(form_colour(form));
-        write_text(run.form_text[form_index(form)], RIGHT_FORM_WIDTH);
+        write_stored_text(run.form_text[form_index(form)], RIGHT_FORM_WIDTH);
         set_colour(LIGHT_RED);
         write_text(form == VerbForm::past_participle ? " ║"_cp852 : " ║ "_cp852);
     }

@@ -51,6 +51,26 @@ TEST_F(ScreenTest, ControlCharactersMoveTheCursorAndTheBellRings) {
     EXPECT_EQ(screen_row(3), std::string(80, ' '));
 }
 
+// A dictionary's bytes are text whatever they hold: the bell, cursor moves and escapes show as
+// the PC's glyphs, each in one cell, and the width rule still holds.
+TEST_F(ScreenTest, StoredTextShowsControlCodesAsGlyphsInTheirCells) {
+    set_colour(11);
+    move_cursor(3, 24);
+    write_stored_text(std::string_view("\x07\x08\n\r\x1b\0", 6), 8);
+    EXPECT_EQ(screen_text(1, 24, 12), "    •◘◙♪←   ");
+    EXPECT_EQ(colour_at(7, 24), 11);
+    EXPECT_EQ(console_grid().column, 11);
+    EXPECT_EQ(console_grid().row, 24);
+    EXPECT_EQ(keys.bells, 0);
+    EXPECT_EQ(screen_row(25), std::string(80, ' '));
+
+    move_cursor(79, 25);
+    write_stored_text("\x07\x07\x07");
+    EXPECT_EQ(screen_text(79, 24, 2), "••") << "wrapping scrolls the screen as write_text does";
+    EXPECT_EQ(screen_text(1, 25, 1), "•");
+    EXPECT_EQ(keys.bells, 0);
+}
+
 TEST_F(ScreenTest, WritingPastColumn80WrapsAndTheLastRowScrolls) {
     set_colour(12);
     move_cursor(79, 24);

@@ -248,6 +248,28 @@ TEST_F(DictionaryFileTest, AWriteBeyondTheFileSizeLimitIsError101AndKeepsEarlier
     }
 }
 
+// The limit falls inside the record being replaced, or before it, or inside a remainder it was
+// to be written over: the file keeps every byte it had.
+TEST_F(DictionaryFileTest, ARecordReplacedBeyondTheFileSizeLimitIsLeftAsItWas) {
+    const std::string three = record_bytes(numbered_entries(3));
+    const struct {
+        std::string bytes;
+        std::uint16_t record;
+        rlim_t limit;
+    } cases[] = {{three, 1, 80}, {three, 2, 104}, {three, 2, 130}, {three + "tail", 3, 160}};
+    for (const auto& c : cases) {
+        write_file("a.slv", c.bytes);
+        dictionary_file.open_existing(path("a.slv"));
+        limit_file_size(c.limit);
+        dictionary_file.seek_entry(c.record);
+        entry_buffer = make_entry("new", "new", "new", "new");
+        EXPECT_EQ(status_of([] { dictionary_file.write_entry(); }), 101) << c.limit;
+        limit_file_size(RLIM_INFINITY);
+        EXPECT_EQ(file_bytes("a.slv"), c.bytes) << "record " << c.record << ", limit " << c.limit;
+        clear_screen();
+    }
+}
+
 TEST_F(DictionaryFileTest, EachOpeningClosesTheFileLeftOpenBefore) {
     write_dictionary("a.slv", numbered_entries(1));
     const auto open_descriptors = [] {

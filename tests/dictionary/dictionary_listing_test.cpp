@@ -163,7 +163,7 @@ TEST_F(DictionaryListingTest, EntryNumbersFrom1000OnPushTheirRowOneColumnRight) 
               padded("  ║  999.  ║         b999 ║         c999 ║         p999 ║          q999 ║"));
     EXPECT_EQ(row_of(shown, 22),
               padded("  ║  1000.  ║        b1000 ║        c1000 ║        p1000 ║         q1000 ║"));
-    EXPECT_EQ(colours_of(shown, 22, 74), colour_runs({{5, 14 - 14 + 15},
+    EXPECT_EQ(colours_of(shown, 22, 74), colour_runs({{5, 15},
                                                       {6, 14},
                                                       {3, 15},
                                                       {12, 9},

@@ -52,7 +52,8 @@ void report(const char* what, const char* detail) {
 
 PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory)
     : arguments_(launch.command), environment_(base_environment()),
-      working_directory_(working_directory.string()), limits_(launch.limits) {
+      working_directory_(working_directory.string()), limits_(launch.limits),
+      blocked_signals_(launch.blocked_signals) {
     for (const std::string& entry : launch.environment) set_variable(environment_, entry);
     argv_ = pointers_to(arguments_);
     envp_ = pointers_to(environment_);
@@ -61,9 +62,10 @@ PreparedLaunch::PreparedLaunch(const Launch& launch, const std::filesystem::path
 void PreparedLaunch::exec() const {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         std::signal(signal_number, SIG_DFL);
-    sigset_t nothing;
-    sigemptyset(&nothing);
-    ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal_number : blocked_signals_) sigaddset(&blocked, signal_number);
+    ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
     for (const ResourceLimit& limit : limits_) {
         const rlimit value{limit.value, limit.value};
         if (::setrlimit(limit.resource, &value) != 0) {

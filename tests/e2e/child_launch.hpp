@@ -29,14 +29,17 @@ struct Launch {
     std::vector<std::string> environment;
     // Set in the child only. The braces keep initialisers that end before it free of warnings.
     std::vector<ResourceLimit> limits{};
+    // Signals the child starts with blocked, as a parent may hand them on; all others unblocked.
+    std::vector<int> blocked_signals{};
 };
 
 class PreparedLaunch {
   public:
     PreparedLaunch(const Launch& launch, const std::filesystem::path& working_directory);
 
-    // In the child after fork: default signal handling, the limits, the working directory, then
-    // the command. Only async-signal-safe calls; a failure is reported on stderr with status 127.
+    // In the child after fork: default signal handling, the blocked signals, the limits, the
+    // working directory, then the command. Only async-signal-safe calls; a failure is reported on
+    // stderr with status 127.
     [[noreturn]] void exec() const;
 
   private:
@@ -44,6 +47,7 @@ class PreparedLaunch {
     std::vector<std::string> environment_;
     std::string working_directory_;
     std::vector<ResourceLimit> limits_;
+    std::vector<int> blocked_signals_;
     std::vector<char*> argv_;
     std::vector<char*> envp_;
 };

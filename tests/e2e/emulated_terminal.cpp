@@ -145,8 +145,9 @@ void Screen::on_output(const char* bytes, std::size_t length, void* user) {
 }
 
 int Screen::on_property(VTermProp property, VTermValue* value, void* user) {
-    if (property == VTERM_PROP_CURSORVISIBLE)
-        static_cast<Screen*>(user)->cursor_visible_ = value->boolean != 0;
+    Screen& screen = *static_cast<Screen*>(user);
+    if (property == VTERM_PROP_CURSORVISIBLE) screen.cursor_visible_ = value->boolean != 0;
+    if (property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME) ++screen.title_changes_;
     return 1;
 }
 

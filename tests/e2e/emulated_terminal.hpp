@@ -89,6 +89,8 @@ class Screen {
     std::string text(int column, int row, int length) const;
     CursorView cursor() const;
     int bells() const { return bells_; }
+    // How often the program set the window's title or icon name.
+    int title_changes() const { return title_changes_; }
     // Every row between bars and the cursor, for failure messages.
     std::string dump() const;
 
@@ -104,6 +106,7 @@ class Screen {
     int rows_;
     bool cursor_visible_ = true;
     int bells_ = 0;
+    int title_changes_ = 0;
 };
 
 } // namespace morvex::e2e

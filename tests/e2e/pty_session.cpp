@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -53,6 +54,7 @@ PtySession::PtySession(Launch launch)
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     if (::tcgetattr(slave_, &initial_modes_) != 0) fail("tcgetattr");
+    started_ = Clock::now();
     child_ = ::fork();
     if (child_ < 0) fail("fork");
     if (child_ == 0) {
@@ -144,6 +146,11 @@ void PtySession::resize(int columns, int rows) {
     screen_.resize(columns, rows);
 }
 
+void PtySession::hang_up() {
+    ::close(master_);
+    master_ = -1;
+}
+
 termios PtySession::modes() const {
     termios now{};
     if (::tcgetattr(slave_, &now) != 0) fail("tcgetattr");
@@ -191,8 +198,14 @@ void PtySession::flush_replies() {
 void PtySession::check_child() {
     if (exit_status_) return;
     int wait_status = 0;
-    if (::waitpid(child_, &wait_status, WNOHANG) == child_)
-        exit_status_ = ExitStatus::from_wait(wait_status);
+    rusage usage{};
+    if (::wait4(child_, &wait_status, WNOHANG, &usage) != child_) return;
+    exit_status_ = ExitStatus::from_wait(wait_status);
+    run_time_ = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_);
+    const auto microseconds = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    cpu_time_ = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
 }
 
 ::testing::AssertionResult same_modes(const termios& expected, const termios& actual) {

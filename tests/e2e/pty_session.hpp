@@ -58,6 +58,13 @@ class PtySession {
     ExitStatus wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Sets the terminal's size; the kernel sends SIGWINCH to the program.
     void resize(int columns, int rows);
+    // Closes the terminal as a closed window does: the kernel hangs up the program's side.
+    void hang_up();
+
+    pid_t pid() const { return child_; }
+    // The CPU time the program used, user and system, and how long it lived; known once it ended.
+    std::chrono::microseconds cpu_time() const { return cpu_time_; }
+    std::chrono::microseconds run_time() const { return run_time_; }
 
     const Screen& screen() const { return screen_; }
     CellView cell(int column, int row) const { return screen_.cell(column, row); }
@@ -73,8 +80,6 @@ class PtySession {
     const termios& initial_modes() const { return initial_modes_; }
     termios modes() const;
     const std::filesystem::path& working_directory() const { return working_directory_; }
-    // The program's process, for reading its figures from /proc while it runs.
-    pid_t pid() const { return child_; }
 
   private:
     // Waits up to `timeout` for output and feeds all that is there; false when none came.
@@ -92,6 +97,9 @@ class PtySession {
     int slave_ = -1;
     pid_t child_ = -1;
     std::optional<ExitStatus> exit_status_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::microseconds cpu_time_{0};
+    std::chrono::microseconds run_time_{0};
     termios initial_modes_{};
     std::size_t bytes_received_ = 0;
     std::chrono::steady_clock::time_point last_output_;

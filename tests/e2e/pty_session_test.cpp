@@ -1,5 +1,6 @@
 // The harness itself, checked with small shell scripts: cells, bytes, keys, queries, modes,
 // resizes, exit statuses, and the run without a terminal.
+#include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
 
@@ -125,6 +126,32 @@ TEST(PtySessionTest, ExitStatusesAndSignalsAreTold) {
         PtySession session(shell(c.script));
         EXPECT_EQ(session.wait_exit(), c.expected) << c.script;
     }
+}
+
+TEST(PtySessionTest, CountsTitleChangesAndBells) {
+    PtySession session(shell(R"(printf '\033]0;one\007\033]2;two\033\\\007shown'; read x)"));
+    ASSERT_TRUE(session.wait_for(text_at(1, 1, "shown")));
+    EXPECT_EQ(session.screen().bells(), 1);
+    EXPECT_GE(session.screen().title_changes(), 2);
+}
+
+// The shell would unblock them itself, so the command is started directly.
+TEST(PtySessionTest, TheChildStartsWithTheSignalsItIsGivenBlocked) {
+    Launch launch{{"/bin/grep", "SigBlk", "/proc/self/status"}, {}, {}};
+    launch.blocked_signals = {SIGHUP, SIGTERM};
+    PtySession session(launch);
+    EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+    EXPECT_NE(session.row_text(1).find("0000000000004001"), std::string::npos)
+        << session.row_text(1);
+}
+
+TEST(PtySessionTest, HangingUpSendsSighupAndTheCpuTimeIsTold) {
+    PtySession session(shell("printf ready; while :; do :; done"));
+    ASSERT_TRUE(session.wait_for(text_at(1, 1, "ready")));
+    session.hang_up();
+    EXPECT_EQ(session.wait_exit(), ExitStatus::signal(SIGHUP));
+    EXPECT_GT(session.cpu_time().count(), 0) << "the shell kept the CPU busy";
+    EXPECT_GE(session.run_time(), session.cpu_time());
 }
 
 TEST(PtySessionTest, WaitingForWhatNeverComesFailsWithTheScreen) {

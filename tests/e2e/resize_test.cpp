@@ -1,6 +1,9 @@
-// Resizing the terminal under the menu: a window too small and then big enough again, and a
-// larger one, both get the whole menu drawn afresh.
+// Resizing the terminal: a window too small and then big enough again, and a larger one, get the
+// whole screen drawn afresh, on the menu and on every screen that waits, and typing goes on where
+// it stood.
+#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -37,6 +40,49 @@ TEST_F(ResizeTest, ALargerWindowKeepsTheMenuAtTheTopLeft) {
     session.send("k");
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     EXPECT_EQ(frame_of(session.screen()), menu);
+}
+
+struct WaitingScreen {
+    const char* name;
+    const char* keys; // from the menu
+    Condition shown;
+    const char* keys_after; // go on from where the screen stood
+    Condition shown_after;
+    const char* keys_back; // to the menu
+};
+
+TEST_F(ResizeTest, EveryWaitingScreenComesBackAsItWasAndTypingGoesOn) {
+    const VerbEntry go = morvex::testing::make_entry("go", "jít", "went", "gone");
+    std::vector<VerbEntry> entries = morvex::testing::numbered_entries(24);
+    entries.push_back(go);
+    const WaitingScreen screens[] = {
+        {"the help page", "n", help_shown(), "x", menu_shown(), ""},
+        {"a listing pause", "sverbs\r", text_at(1, 24, morvex::testing::PAUSE_ROW), " ",
+         text_at(1, 22, listed_row(25, go)), "\r"},
+        {"a half-typed drill answer", "bgo\rj", text_at(24, 15, "j "), "ít\rwent\rgone\r",
+         text_at(36, 17, "DOBŘE"), "m"},
+        {"a half-typed name", "sve", text_at(59, 4, "ve "), "rbs\r",
+         text_at(1, 24, morvex::testing::PAUSE_ROW), " \r"},
+        {"the score line", "hab", text_at(57, 22, "ab "), "\r", menu_shown(), ""},
+    };
+    write_file(session.working_directory() / "verbs.slv", morvex::testing::record_bytes(entries));
+    write_file(session.working_directory() / "go.slv", morvex::testing::record_bytes({go}));
+    for (const WaitingScreen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        session.send(screen.keys);
+        ASSERT_TRUE(session.wait_for(screen.shown));
+        const std::vector<std::string> frame = frame_of(session.screen());
+        const CursorView cursor = session.cursor();
+
+        ASSERT_TRUE(resize_and_wait(80, 24, text_at(1, 1, "Okno terminálu je příliš malé.")));
+        ASSERT_TRUE(resize_and_wait(80, 25, screen.shown));
+        EXPECT_EQ(frame_of(session.screen()), frame);
+        EXPECT_EQ(session.cursor(), cursor);
+        session.send(screen.keys_after);
+        ASSERT_TRUE(session.wait_for(screen.shown_after));
+        session.send(screen.keys_back);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Fuzzes what a hostile dictionary file can do: arbitrary bytes listed, corrected and drilled.
 // The screens must not crash or read outside a field, and what goes to the terminal must hold no
-// control byte but those of the renderer's own sequences.
+// control byte but those of the renderer's own sequences, nor any bell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +20,11 @@ using morvex::testing::HeadlessBackend;
 
 namespace {
 
-// Checks every frame as the terminal would receive it.
+// Checks every frame as the terminal would receive it. Nothing on these screens rings the bell:
+// a BEL in a file is a glyph like any other byte.
 class RenderingBackend : public HeadlessBackend {
   public:
+    void ring_bell() override { std::abort(); }
     void present(const morvex::ScreenGrid& grid) override {
         std::string out;
         renderer_.render(grid, out);

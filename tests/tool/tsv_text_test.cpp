@@ -38,6 +38,12 @@ TEST(TsvText, BadLinesAreNamedByLineWithWhatIsWrong) {
         {"go\tjít\twe\x01nt\tgone\n", 1, "past simple holds the control character U+0001"},
         {"go\tjít\twent\r\tgone\n", 1, "past simple holds the control character U+000D"},
         {"go\tjít\twent\tgone\x7F\n", 1, "past participle holds the control character U+007F"},
+        // A C1 control in UTF-8 is a control sequence to many terminals: it is not repeated.
+        {"go\tj\xC2\x9B[2J\twent\tgone\n", 1, "Czech form holds the control character U+009B"},
+        {"go\tjít\twent\t\xC2\x80gone\n", 1, "past participle holds the control character U+0080"},
+        // A control character behind a character code page 852 lacks keeps the field unquoted.
+        {"g\xE2\x82\xACo\x1B]0;x\x07\tjít\twent\tgone\n", 1,
+         "base form holds the control character U+001B"},
         {"go\tjít\twent\tgone\n\xEF\xBB\xBF"
          "be\tbýt\twas\tbeen\n",
          2,

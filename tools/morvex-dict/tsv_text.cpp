@@ -39,15 +39,31 @@ std::string code_point(char32_t code) {
     return text;
 }
 
-// Names the first character that keeps the field from code page 852. Text that is not UTF-8 or
-// holds a control character is not repeated, so the message never garbles the terminal.
-std::string unstorable_text(const std::string& name, std::string_view utf8) {
+bool is_control(char32_t code) {
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+// Why the text may not be repeated in a message: bytes that are not UTF-8 or a control character
+// (C0, DEL or C1) would garble the terminal the message is printed on. Empty when it may.
+std::string unprintable_text(const std::string& name, std::string_view utf8) {
     for (std::string_view rest = utf8; !rest.empty();) {
         char32_t code = 0;
         const std::size_t used = decode_utf8_char(rest, code);
         if (used == 0) return name + " holds bytes that are not UTF-8";
-        if (code < 0x20 || code == 0x7F)
-            return name + " holds the control character " + code_point(code);
+        if (is_control(code)) return name + " holds the control character " + code_point(code);
+        rest.remove_prefix(used);
+    }
+    return {};
+}
+
+// Names the first character that keeps the field from code page 852, quoting the field only
+// when it is safe to print.
+std::string unstorable_text(const std::string& name, std::string_view utf8) {
+    if (std::string unprintable = unprintable_text(name, utf8); !unprintable.empty())
+        return unprintable;
+    for (std::string_view rest = utf8; !rest.empty();) {
+        char32_t code = 0;
+        const std::size_t used = decode_utf8_char(rest, code);
         if (cp852_from_unicode(code) < 0)
             return name + " " + quoted(utf8) + " holds " + quoted(rest.substr(0, used)) + " (" +
                    code_point(code) + "), which code page 852 lacks";

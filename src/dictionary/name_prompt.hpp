@@ -1,0 +1,13 @@
+// The question every screen asks for a dictionary's name, and the path it makes of the answer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace morvex {
+
+// Writes the question, "název" in yellow and ".slv): " in the question's colour, reads the name
+// echoed in yellow into typed_name and sets dictionary_path from it.
+void ask_dictionary_name(std::string_view question, std::uint8_t colour);
+
+} // namespace morvex
