@@ -57,13 +57,15 @@ std::string sequence(int number, char final_byte) {
     return bytes;
 }
 
-// The shorter of a relative and an absolute move along the row; nothing when already there.
-std::string along_row(int from_column, int to_column) {
-    if (to_column == from_column) return "";
+// The bytes that start a move, then the shorter of a relative and an absolute move along the row.
+std::string move_along_row(const char* start, int from_column, int to_column) {
+    std::string way = start;
+    if (to_column == from_column) return way;
     const std::string relative = to_column > from_column ? sequence(to_column - from_column, 'C')
                                                          : sequence(from_column - to_column, 'D');
     const std::string absolute = sequence(to_column, 'G');
-    return absolute.size() < relative.size() ? absolute : relative;
+    way += absolute.size() < relative.size() ? absolute : relative;
+    return way;
 }
 
 } // namespace
@@ -131,12 +133,12 @@ void TerminalRenderer::move_to(int column, int row, std::string& out) {
     };
     // Behind the last column the cursor's place is not known, and only the absolute move is sure.
     if (cursor_column_ > 0 && row == cursor_row_) {
-        consider(along_row(cursor_column_, column));
-        consider("\r" + along_row(1, column));
+        consider(move_along_row("", cursor_column_, column));
+        consider(move_along_row("\r", 1, column));
     } else if (cursor_column_ > 0 && row == cursor_row_ + 1) {
         // Output processing is off in raw mode, so a line feed goes straight down.
-        consider("\n" + along_row(cursor_column_, column));
-        consider("\r\n" + along_row(1, column));
+        consider(move_along_row("\n", cursor_column_, column));
+        consider(move_along_row("\r\n", 1, column));
     }
     out += shortest;
     cursor_column_ = column;
