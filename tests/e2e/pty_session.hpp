@@ -53,7 +53,8 @@ class PtySession {
                                         std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Reads the output until the condition holds, at once, without waiting for the output to go
     // quiet: for timing a screen. False when time runs out or the program ends before.
-    bool wait_until(const Condition& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    bool wait_until(const Condition& condition,
+                    std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Reads the output until the program ends and all it wrote is shown.
     ExitStatus wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Sets the terminal's size; the kernel sends SIGWINCH to the program.
