@@ -24,12 +24,7 @@ void AddVerbScreen() {
     dictionary_file.write_entry();
     dictionary_file.close_dictionary();
 
-    write_listing_title("Výpis ze slovniku"_cp852);
-    set_colour(15);
-    dictionary_file.open_existing(run.dictionary_path);
-    write_table_header(RELISTING_HEADINGS);
-    list_entry_rows();
-    ListingFooter();
+    relist_dictionary("Výpis ze slovniku"_cp852);
 }
 
 } // namespace morvex

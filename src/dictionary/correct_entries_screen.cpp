@@ -53,12 +53,7 @@ void CorrectEntriesScreen() {
         dictionary_file.write_entry();
         dictionary_file.close_dictionary();
 
-        write_listing_title("Výpis ze slovníku"_cp852);
-        set_colour(15);
-        dictionary_file.open_existing(run.dictionary_path);
-        write_table_header(RELISTING_HEADINGS);
-        list_entry_rows();
-        ListingFooter();
+        relist_dictionary("Výpis ze slovníku"_cp852);
 
         write_text("Pokračovat v opravování (a/n) ?"_cp852);
         end_line();

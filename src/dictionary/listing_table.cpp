@@ -124,4 +124,13 @@ void list_entry_rows() {
     }
 }
 
+void relist_dictionary(std::string_view title) {
+    write_listing_title(title);
+    set_colour(FRAME_COLOUR);
+    dictionary_file.open_existing(run.dictionary_path);
+    write_table_header(RELISTING_HEADINGS);
+    list_entry_rows();
+    ListingFooter();
+}
+
 } // namespace morvex

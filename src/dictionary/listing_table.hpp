@@ -43,4 +43,8 @@ void ListingFooter();
 // pause after each of the PAUSE_ROWS.
 void list_entry_rows();
 
+// After a correction or an addition: the title, the dictionary reopened by dictionary_path, the
+// re-listing's header, every row with its pauses and the footer. No name is asked.
+void relist_dictionary(std::string_view title);
+
 } // namespace morvex
