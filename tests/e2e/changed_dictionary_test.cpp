@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {
@@ -37,16 +37,6 @@ const Change NAME_CHANGES[] = {
 
 const Change EMPTIED = {"emptied", [](const fs::path& path) { write_file(path, ""); }, 100};
 
-Condition report_shown(int error) {
-    char report[32];
-    std::snprintf(report, sizeof report, "Runtime error %03d at ", error);
-    return [report = std::string(report)](const Screen& screen) {
-        for (int row = 1; row <= screen.rows(); ++row)
-            if (screen.row_text(row).find(report) != std::string::npos) return true;
-        return false;
-    };
-}
-
 TEST(ChangedDictionaryTest, TheDrillsNextQuestionFindsTheChangeAndStopsWithItsError) {
     std::vector<Change> changes(std::begin(NAME_CHANGES), std::end(NAME_CHANGES));
     changes.push_back(EMPTIED);
@@ -65,7 +55,7 @@ TEST(ChangedDictionaryTest, TheDrillsNextQuestionFindsTheChangeAndStopsWithItsEr
         ASSERT_TRUE(session.wait_for(text_at(1, 24, "Pro návrat do hlavního menu")));
         change.make(dictionary);
         session.send("x");
-        ASSERT_TRUE(session.wait_for(report_shown(change.error)));
+        ASSERT_TRUE(session.wait_for(runtime_error_shown(change.error)));
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(change.error));
         EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
     }
@@ -88,7 +78,7 @@ TEST(ChangedDictionaryTest, AddingWritesTheVerbAndItsSecondListingStopsWithTheCh
         ASSERT_TRUE(session.wait_for(shown_in_some_row(1, "Zadej nový základní tvar")));
         change.make(dictionary);
         session.send("b3\rc3\rp3\rq3\r");
-        ASSERT_TRUE(session.wait_for(report_shown(change.error)));
+        ASSERT_TRUE(session.wait_for(runtime_error_shown(change.error)));
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(change.error));
     }
 }

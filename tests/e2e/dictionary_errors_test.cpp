@@ -104,12 +104,6 @@ const ErrorCase ERROR_CASES[] = {
      ROOM_FOR_TWO_RECORDS_AND_A_PART},
 };
 
-std::string report_of(int status) {
-    char report[32];
-    std::snprintf(report, sizeof report, "Runtime error %03d at ", status);
-    return report;
-}
-
 TEST(DictionaryErrorTest, TheRunEndsWithTheErrorBelowTheScreenAsItStood) {
     for (const ErrorCase& c : ERROR_CASES) {
         SCOPED_TRACE(c.what);

@@ -34,17 +34,6 @@ std::string typed_forms(int k) {
     return "b" + n + "\rc" + n + "\rp" + n + "\rq" + n + "\r";
 }
 
-// The report stands wherever the cursor was, as the stop writes it.
-Condition runtime_error_shown(int error) {
-    char report[32];
-    std::snprintf(report, sizeof report, "Runtime error %03d at ", error);
-    return [report = std::string(report)](const Screen& screen) {
-        for (int row = 1; row <= screen.rows(); ++row)
-            if (screen.row_text(row).find(report) != std::string::npos) return true;
-        return false;
-    };
-}
-
 // The screens driven up to the write that fails; each waits for the report afterwards.
 ::testing::AssertionResult create_entries(PtySession& session, std::string_view name, int requested,
                                           int typed) {

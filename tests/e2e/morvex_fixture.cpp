@@ -1,6 +1,8 @@
 // The screen conditions and the colour check of the morvex tests.
 #include "morvex_fixture.hpp"
 
+#include <cstdio>
+
 #include <sstream>
 
 namespace morvex::e2e {
@@ -55,6 +57,20 @@ std::vector<std::string> frame_of(const Screen& screen) {
         rows.push_back(cells);
     }
     return rows;
+}
+
+std::string report_of(int error) {
+    char report[32];
+    std::snprintf(report, sizeof report, "Runtime error %03d at ", error);
+    return report;
+}
+
+Condition runtime_error_shown(int error) {
+    return [report = report_of(error)](const Screen& screen) {
+        for (int row = 1; row <= screen.rows(); ++row)
+            if (screen.row_text(row).find(report) != std::string::npos) return true;
+        return false;
+    };
 }
 
 } // namespace morvex::e2e

@@ -15,6 +15,11 @@ Condition menu_shown();
 Condition help_shown();
 Condition score_line_shown();
 
+// "Runtime error NNN at " as the stop writes it, with the number's leading zeros.
+std::string report_of(int error);
+// The report of that error on any row: it stands wherever the cursor was.
+Condition runtime_error_shown(int error);
+
 // The text followed by blanks up to column 80.
 std::string padded(std::string_view text);
 
