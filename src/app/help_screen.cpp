@@ -1,5 +1,5 @@
 // The fixed Czech help text with its title, zigzag rule and signature.
-#include "help_screen.hpp"
+#include "app/help_screen.hpp"
 
 #include "console/console.hpp"
 #include "console/cp852.hpp"
@@ -8,8 +8,8 @@ namespace morvex {
 
 namespace {
 
-constexpr std::uint8_t TEXT_COLOUR = 11;
-constexpr std::uint8_t KEY_COLOUR = 14;
+constexpr std::uint8_t TEXT_COLOUR = LIGHT_CYAN;
+constexpr std::uint8_t KEY_COLOUR = YELLOW;
 
 void write_line(std::string_view text) {
     write_text(text);
@@ -22,9 +22,9 @@ void HelpScreen() {
     clear_screen();
     end_line();
     end_line();
-    set_colour(13);
+    set_colour(LIGHT_MAGENTA);
     write_line("                                  Nápověda"_cp852);
-    set_colour(10);
+    set_colour(LIGHT_GREEN);
     write_line("                                /\\/\\/\\/\\/\\/\\/ ");
     end_line();
     set_colour(TEXT_COLOUR);
@@ -54,7 +54,7 @@ void HelpScreen() {
     write_line("ním nedělal zbytečně."_cp852);
     write_line("");
     write_text("Mnoho úspěchů při učení nepravidelných sloves přeje :"_cp852);
-    set_colour(9);
+    set_colour(LIGHT_BLUE);
     write_text("                     TuLo");
     read_key();
 }

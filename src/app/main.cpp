@@ -1,22 +1,37 @@
-// Program entry: the terminal and the tone generator, the random seed, then the main menu.
+// Program entry: the terminal and the sound, the random seed, the main menu, and the one ending
+// of every run.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
 #include "app/main_menu.hpp"
 #include "console/console.hpp"
-#include "console/sound_device.hpp"
-#include "console/terminal_backend.hpp"
-#include "console/terminal_session.hpp"
-
-#include <csignal>
+#include "console/sound/sound_device.hpp"
+#include "console/terminal/terminal_backend.hpp"
+#include "console/terminal/terminal_session.hpp"
 
 int main() {
     using namespace morvex;
-    // A write beyond the file-size limit then fails and is reported instead of killing the run.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Before the terminal is taken over, so that nothing a sound library might still print
-    // lands on the screen.
-    ToneGenerator& tone = open_sound_device();
-    TerminalSession::set_silencer(silence_sound_device);
-    TerminalBackend terminal;
-    attach_console(terminal, tone);
+    // Declared before the terminal, so that it is closed after the terminal is given back.
+    SoundDevice sound;
+    std::string refusal;
+    std::unique_ptr<TerminalBackend> terminal =
+        TerminalBackend::open(STDIN_FILENO, STDOUT_FILENO, refusal);
+    if (!terminal) {
+        std::fprintf(stderr, "morvex: %s\n", refusal.c_str());
+        return 1;
+    }
+    TerminalSession::set_silencer(SoundDevice::silence);
+    attach_console(*terminal, sound);
     seed_random();
-    MainMenu();
+    int status = 0;
+    try {
+        MainMenu();
+    } catch (const RunEnd& end) {
+        status = end.status;
+    }
+    terminal->leave(console_grid());
+    terminal.reset();
+    return status;
 }

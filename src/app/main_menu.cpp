@@ -1,9 +1,9 @@
 // The main menu, its key dispatch, the score line and the end of the run.
-#include "main_menu.hpp"
+#include "app/main_menu.hpp"
 
 #include "app/help_screen.hpp"
-#include "app/run_state.hpp"
-#include "app/title_banner.hpp"
+#include "app/shared/run_state.hpp"
+#include "app/shared/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
@@ -15,14 +15,6 @@
 namespace morvex {
 
 namespace {
-
-constexpr std::uint8_t WHITE = 15;
-constexpr std::uint8_t YELLOW = 14;
-
-void write_in(std::uint8_t colour, std::string_view text) {
-    set_colour(colour);
-    write_text(text);
-}
 
 void draw_menu_lines() {
     write_in(YELLOW, "N");
@@ -90,14 +82,14 @@ void show_score_line() {
     const DrillScore& score = run.drill_score;
     move_cursor(1, 22);
     write_in(WHITE, "Celkem procvičeno "_cp852);
-    set_colour(13);
+    set_colour(LIGHT_MAGENTA);
     write_number(static_cast<std::uint16_t>(score.correct_count + score.wrong_count));
     write_in(WHITE, " slovíček. Z toho "_cp852);
-    set_colour(10);
+    set_colour(LIGHT_GREEN);
     write_number(score.correct_count);
     write_text(" dobře"_cp852);
     write_in(WHITE, " a ");
-    set_colour(12);
+    set_colour(LIGHT_RED);
     write_number(score.wrong_count);
     write_text(" špatně."_cp852);
     wait_line();

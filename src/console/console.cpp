@@ -1,12 +1,11 @@
 // The screen operations and the stop of the run, over the grid and the attached backend.
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
-#include "console_state.hpp"
+#include "console/console_state.hpp"
 
 namespace morvex {
 
@@ -110,6 +109,11 @@ void write_number(long value, int width) {
     write_text(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
 }
 
+void write_in(std::uint8_t colour, std::string_view text) {
+    set_colour(colour);
+    write_text(text);
+}
+
 void end_line() {
     console_state().grid.next_row();
 }
@@ -136,10 +140,8 @@ void stop_run(int error, const char* place) {
 }
 
 void end_run(int status) {
-    ConsoleState& state = console_state();
-    state.tone->tone_off();
-    state.backend->end_run(state.grid, status);
-    std::abort(); // a backend's end_run never returns
+    console_state().tone->tone_off();
+    throw RunEnd{status};
 }
 
 } // namespace morvex

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console_backend.hpp"
-#include "screen_grid.hpp"
-#include "tone.hpp"
+#include "console/console_backend.hpp"
+#include "console/screen_grid.hpp"
+#include "console/tone.hpp"
 
 namespace morvex {
 
@@ -30,6 +30,8 @@ void write_text(std::string_view text, int width = 0);
 void write_stored_text(std::string_view text, int width = 0);
 void write_char(std::uint8_t character);
 void write_number(long value, int width = 0);
+// Sets the colour, then writes the text.
+void write_in(std::uint8_t colour, std::string_view text);
 void end_line();
 
 // Keyboard.
@@ -47,9 +49,16 @@ void tone_off();
 void seed_random();
 unsigned random_below(unsigned n);
 
+// How every run ends: end_run throws it out of whatever screen is running, and it is caught once,
+// where the run was started, which then leaves the grid as the last frame, restores the terminal
+// and closes the sound.
+struct RunEnd {
+    int status;
+};
+
 // Writes "Runtime error NNN at PLACE." at the cursor and ends the run with status NNN.
 [[noreturn]] void stop_run(int error, const char* place);
-// Ends the run with the screen left as it stands.
+// Ends the run with the screen left as it stands: silences the tone and throws RunEnd.
 [[noreturn]] void end_run(int status);
 
 } // namespace morvex

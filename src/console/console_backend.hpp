@@ -1,9 +1,9 @@
-// What the console needs of a real or a scripted terminal: show the grid, deliver PC keys, end.
+// What the console needs of a real or a scripted terminal: show the grid and deliver PC keys.
 #pragma once
 
 #include <cstdint>
 
-#include "screen_grid.hpp"
+#include "console/screen_grid.hpp"
 
 namespace morvex {
 
@@ -23,8 +23,6 @@ class ConsoleBackend {
     // True when the next key is already there, so that reading it does not wait.
     virtual bool key_waiting() const { return false; }
     virtual void ring_bell() = 0;
-    // Leaves the grid as the last frame, restores the terminal and ends the process.
-    [[noreturn]] virtual void end_run(const ScreenGrid& grid, int status) = 0;
 };
 
 } // namespace morvex

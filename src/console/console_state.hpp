@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "console_backend.hpp"
-#include "screen_grid.hpp"
-#include "tone.hpp"
+#include "console/console_backend.hpp"
+#include "console/screen_grid.hpp"
+#include "console/tone.hpp"
 
 namespace morvex {
 

@@ -1,8 +1,8 @@
 // Key and line input: two-code keys, the line editor with its recall keys, and the number reader.
 #include <cctype>
 
-#include "console.hpp"
-#include "console_state.hpp"
+#include "console/console.hpp"
+#include "console/console_state.hpp"
 
 namespace morvex {
 

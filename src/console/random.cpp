@@ -1,8 +1,8 @@
 // The uniform random generator, seeded once from the time of day.
 #include <ctime>
 
-#include "console.hpp"
-#include "console_state.hpp"
+#include "console/console.hpp"
+#include "console/console_state.hpp"
 
 namespace morvex {
 

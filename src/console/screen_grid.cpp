@@ -1,8 +1,8 @@
 // Cursor movement, wrapping and scrolling on the cell grid.
-#include "screen_grid.hpp"
+#include "console/screen_grid.hpp"
 
-#include "cp852.hpp"
-#include "utf8.hpp"
+#include "console/cp852.hpp"
+#include "console/utf8.hpp"
 
 namespace morvex {
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colour.hpp"
+
 namespace morvex {
 
 inline constexpr int SCREEN_COLUMNS = 80;
 inline constexpr int SCREEN_ROWS = 25;
-inline constexpr std::uint8_t BLINK = 128;
 
 struct Cell {
     std::uint8_t byte = ' ';
-    std::uint8_t colour = 7;
+    std::uint8_t colour = LIGHT_GREY;
     bool operator==(const Cell&) const = default;
 };
 
@@ -24,7 +25,7 @@ struct ScreenGrid {
     std::array<ScreenRow, SCREEN_ROWS> rows{};
     int column = 1; // 1 to 80
     int row = 1;    // 1 to 25
-    std::uint8_t colour = 7;
+    std::uint8_t colour = LIGHT_GREY;
 
     Cell& at(int cell_column, int cell_row) { return rows[cell_row - 1][cell_column - 1]; }
     const Cell& at(int cell_column, int cell_row) const {

@@ -1,4 +1,4 @@
-// The tone generator standing in for the PC speaker, and the silent one that only keeps time.
+// The tone generator standing in for the PC speaker: what the console asks of every sound adapter.
 #pragma once
 
 namespace morvex {
@@ -11,15 +11,5 @@ class ToneGenerator {
     virtual void wait_ms(unsigned milliseconds) = 0;
     virtual void tone_off() = 0;
 };
-
-class SilentTone : public ToneGenerator {
-  public:
-    void tone_on(unsigned) override {}
-    void wait_ms(unsigned milliseconds) override;
-    void tone_off() override {}
-};
-
-// Sleeps until the monotonic clock reaches the start time plus the given time.
-void sleep_ms_monotonic(unsigned milliseconds);
 
 } // namespace morvex

@@ -1,7 +1,7 @@
 // UTF-8 in and out of code page 852 at run time; program texts are converted while compiling.
-#include "utf8.hpp"
+#include "console/utf8.hpp"
 
-#include "cp852.hpp"
+#include "console/cp852.hpp"
 
 namespace morvex {
 

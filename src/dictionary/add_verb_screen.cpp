@@ -1,11 +1,10 @@
 // Adding a verb: four forms typed below the listing, one record appended, the dictionary listed
 // again.
-#include "add_verb_screen.hpp"
+#include "dictionary/add_verb_screen.hpp"
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/form_prompt.hpp"
 #include "dictionary/listing_table.hpp"
@@ -21,7 +20,7 @@ void AddVerbScreen() {
     for (VerbForm form : VERB_FORMS)
         entry_buffer.store_field(form, run.form_text[form_index(form)]);
     // The listing left the file behind its last entry, so this appends.
-    dictionary_file.write_entry();
+    dictionary_file.write_entry(entry_buffer);
     dictionary_file.close_dictionary();
 
     relist_dictionary("Výpis ze slovniku"_cp852);

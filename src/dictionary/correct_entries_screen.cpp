@@ -1,11 +1,10 @@
 // Correcting entries: the chosen entry shown in a one-row table, four new forms, the entry
 // written back in place and the dictionary listed again, pass after pass.
-#include "correct_entries_screen.hpp"
+#include "dictionary/correct_entries_screen.hpp"
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/form_prompt.hpp"
 #include "dictionary/listing_table.hpp"
@@ -26,18 +25,18 @@ void read_new_form(VerbForm form, std::string_view prompt) {
 void CorrectEntriesScreen() {
     DictionaryListing();
     for (;;) {
-        set_colour(15);
+        set_colour(WHITE);
         write_text("Zadej pořadí slovíčka, které chceš opravit : "_cp852);
-        set_colour(14);
+        set_colour(YELLOW);
         run.entry_number = read_number();
         // Entry 0 wraps to record 65535, which the read then finds missing.
         const auto record = static_cast<std::uint16_t>(run.entry_number - 1);
         dictionary_file.seek_entry(record);
-        dictionary_file.read_entry();
-        set_colour(15);
+        dictionary_file.read_entry(entry_buffer);
+        set_colour(WHITE);
         dictionary_file.seek_entry(record);
         write_text("Původní hodnoty slovíčka č."_cp852);
-        set_colour(14);
+        set_colour(YELLOW);
         write_number(run.entry_number);
         end_line();
         DictionaryTableHeader();
@@ -50,7 +49,7 @@ void CorrectEntriesScreen() {
         read_new_form(VerbForm::past_simple, "Zadej nový minulý čas (Enter - beze zmen) : "_cp852);
         read_new_form(VerbForm::past_participle,
                       "Zadej nový předminulý čas (Enter - beze zmen) : "_cp852);
-        dictionary_file.write_entry();
+        dictionary_file.write_entry(entry_buffer);
         dictionary_file.close_dictionary();
 
         relist_dictionary("Výpis ze slovníku"_cp852);

@@ -1,12 +1,11 @@
 // Creating a dictionary: the name, the count, the four forms of each verb, the final count.
-#include "create_dictionary_screen.hpp"
+#include "dictionary/create_dictionary_screen.hpp"
 
 #include <string>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "dictionary/name_prompt.hpp"
 
 namespace morvex {
@@ -23,23 +22,23 @@ void read_field(VerbForm form) {
 
 void type_entry() {
     end_line();
-    set_colour(14);
+    set_colour(YELLOW);
     write_number(run.entry_number, 2);
     write_char('.');
-    set_colour(15);
+    set_colour(WHITE);
     write_text(" Zadej zakladni tvar : ");
     read_field(VerbForm::base_form);
-    set_colour(15);
+    set_colour(WHITE);
     write_text("    Zadej český tvar : "_cp852);
     read_field(VerbForm::czech_form);
-    set_colour(15);
+    set_colour(WHITE);
     write_text("    Zadej minulý čas : "_cp852);
     read_field(VerbForm::past_simple);
-    set_colour(15);
+    set_colour(WHITE);
     write_text("    Zadej předpřítomný čas : "_cp852);
     read_field(VerbForm::past_participle);
-    set_colour(15);
-    dictionary_file.write_entry();
+    set_colour(WHITE);
+    dictionary_file.write_entry(entry_buffer);
 }
 
 } // namespace
@@ -47,17 +46,17 @@ void type_entry() {
 void CreateDictionaryScreen() {
     clear_screen();
     end_line();
-    set_colour(10);
+    set_colour(LIGHT_GREEN);
     write_text("                          Vytváření noveho slovníku"_cp852);
     end_line();
     end_line();
-    ask_dictionary_name("Zadej název slovníku, který chceš vytvořit ("_cp852, 12);
+    ask_dictionary_name("Zadej název slovníku, který chceš vytvořit ("_cp852, LIGHT_RED);
     dictionary_file.create_empty(run.dictionary_path);
 
-    set_colour(15);
+    set_colour(WHITE);
     end_line();
     write_text("Zadej počet nepravidelných sloves : "_cp852);
-    set_colour(14);
+    set_colour(YELLOW);
     const std::uint16_t requested_count = read_number();
     if (requested_count != 0) {
         // Counted so that 65535 entries end without the counter wrapping.
@@ -68,14 +67,14 @@ void CreateDictionaryScreen() {
     }
 
     end_line();
-    set_colour(6);
+    set_colour(BROWN);
     write_text("Počet slovíček ve slovníku : "_cp852);
-    set_colour(14);
+    set_colour(YELLOW);
     write_number(dictionary_file.entry_count());
     end_line();
     wait_line();
     dictionary_file.close_dictionary();
-    set_colour(15);
+    set_colour(WHITE);
 }
 
 } // namespace morvex

@@ -1,17 +1,16 @@
 // Reading a typed form into its working string, echoed in the form's colour.
-#include "form_prompt.hpp"
+#include "dictionary/form_prompt.hpp"
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 
 namespace morvex {
 
 void read_form_text(VerbForm form, std::string_view prompt) {
-    set_colour(15);
-    write_text(prompt);
+    write_in(WHITE, prompt);
     set_colour(form_colour(form));
-    read_line(run.form_text[form_index(form)], 255);
-    set_colour(15);
+    read_line(run.form_text[form_index(form)], WORKING_STRING_SIZE);
+    set_colour(WHITE);
 }
 
 } // namespace morvex

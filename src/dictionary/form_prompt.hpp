@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 
 namespace morvex {
 

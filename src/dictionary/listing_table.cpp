@@ -1,21 +1,20 @@
 // The pieces of a dictionary table, written through the console in the listing's colours.
-#include "listing_table.hpp"
+#include "dictionary/listing_table.hpp"
 
 #include <algorithm>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
-#include "dictionary/dictionary_file.hpp"
 
 namespace morvex {
 
 namespace {
 
-constexpr std::uint8_t FRAME_COLOUR = 15;
-constexpr std::uint8_t NUMBER_COLOUR = 14;
-constexpr std::uint8_t TITLE_COLOUR = 10;
-constexpr std::uint8_t PAUSE_NOTICE_COLOUR = BLINK + 12;
-constexpr std::uint8_t ENTER_PROMPT_COLOUR = BLINK + 10;
+constexpr std::uint8_t FRAME_COLOUR = WHITE;
+constexpr std::uint8_t NUMBER_COLOUR = YELLOW;
+constexpr std::uint8_t TITLE_COLOUR = LIGHT_GREEN;
+constexpr std::uint8_t PAUSE_NOTICE_COLOUR = BLINK + LIGHT_RED;
+constexpr std::uint8_t ENTER_PROMPT_COLOUR = BLINK + LIGHT_GREEN;
 
 constexpr std::string_view TOP_BORDER =
     "  ╔════════╦══════════════╦══════════════╦══════════════╦═══════════════╗"_cp852;
@@ -24,11 +23,6 @@ constexpr std::string_view SEPARATOR =
 constexpr std::string_view BOTTOM_BORDER =
     "  ╚════════╩══════════════╩══════════════╩══════════════╩═══════════════╝"_cp852;
 constexpr std::string_view FRAME_BAR = "║"_cp852;
-
-void write_in(std::uint8_t colour, std::string_view text) {
-    set_colour(colour);
-    write_text(text);
-}
 
 // The frame in front of a form's cell, then the form right-justified in its width.
 void write_form_cell(VerbForm form, int width) {
@@ -79,7 +73,7 @@ void write_bottom_border() {
 }
 
 void ListingRow() {
-    dictionary_file.read_entry();
+    dictionary_file.read_entry(entry_buffer);
     write_in(FRAME_COLOUR, "  ║  "_cp852);
     set_colour(NUMBER_COLOUR);
     write_number(dictionary_file.entry_position(), 3);

@@ -1,5 +1,5 @@
 // The answer grid: a white frame round the four form titles and one empty answer row.
-#include "answer_grid.hpp"
+#include "drill/answer_grid.hpp"
 
 #include "console/console.hpp"
 #include "drill/drill_table.hpp"
@@ -7,8 +7,6 @@
 namespace morvex {
 
 namespace {
-
-constexpr std::uint8_t WHITE = 15;
 
 constexpr std::string_view EMPTY_ANSWER_ROW =
     "     ║               ║               ║               ║               ║"_cp852;

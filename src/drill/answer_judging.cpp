@@ -1,13 +1,13 @@
 // Judging a drill answer by exact comparison with the drawn entry.
-#include "answer_judging.hpp"
+#include "drill/answer_judging.hpp"
 
 namespace morvex {
 
-bool answer_is_right() {
-    const VerbForm shown = shown_form();
+bool answer_is_right(const std::array<std::string, 4>& forms,
+                     const std::array<std::string, 4>& answers, VerbForm shown) {
     for (VerbForm form : VERB_FORMS) {
         const std::size_t index = form_index(form);
-        if (form != shown && run.answer_text[index] != run.form_text[index]) return false;
+        if (form != shown && answers[index] != forms[index]) return false;
     }
     return true;
 }

@@ -1,15 +1,13 @@
 // The correct-answer cue: "DOBŘE" in green, then three rising notes without pauses.
-#include "correct_answer_cue.hpp"
+#include "drill/correct_answer_cue.hpp"
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 
 namespace morvex {
 
 namespace {
-
-constexpr std::uint8_t LIGHT_GREEN = 10;
 
 void rising_tune() {
     tone_on(250);

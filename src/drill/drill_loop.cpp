@@ -1,12 +1,11 @@
 // The drill loop: the name prompt under the menu, and per question the draw, the answers typed
 // into the grid, the verdict and the key that asks the next question or goes back.
-#include "drill_loop.hpp"
+#include "drill/drill_loop.hpp"
 
-#include "app/run_state.hpp"
-#include "app/title_banner.hpp"
+#include "app/shared/run_state.hpp"
+#include "app/shared/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "dictionary/name_prompt.hpp"
 #include "drill/answer_grid.hpp"
 #include "drill/answer_judging.hpp"
@@ -17,11 +16,6 @@ namespace morvex {
 
 namespace {
 
-constexpr std::uint8_t BROWN = 6;
-constexpr std::uint8_t YELLOW = 14;
-constexpr std::uint8_t WHITE = 15;
-
-constexpr std::size_t WORKING_STRING_SIZE = 255;
 constexpr int ANSWER_ROW = 15;
 
 bool is_mixed_drill() {
@@ -41,7 +35,7 @@ void draw_question() {
     const std::uint16_t count = dictionary_file.entry_count();
     run.entry_number = static_cast<std::uint16_t>(random_below(count) + 1);
     dictionary_file.seek_entry(static_cast<std::uint16_t>(run.entry_number - 1));
-    dictionary_file.read_entry();
+    dictionary_file.read_entry(entry_buffer);
     for (VerbForm form : VERB_FORMS) run.form_text[form_index(form)] = entry_buffer.field(form);
     if (is_mixed_drill()) run.drill_mode = static_cast<DrillMode>(random_below(4) + 1);
 }
@@ -51,7 +45,7 @@ void draw_question() {
 void show_question_and_read_answers() {
     TitleBanner();
     AnswerGrid();
-    const VerbForm shown = shown_form();
+    const VerbForm shown = shown_form(run.drill_mode);
     move_cursor(form_grid_column(shown), ANSWER_ROW);
     set_colour(form_colour(shown));
     write_stored_text(run.form_text[form_index(shown)]);
@@ -79,7 +73,7 @@ void DrillLoop() {
     for (;;) {
         draw_question();
         show_question_and_read_answers();
-        if (answer_is_right())
+        if (answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
             CorrectAnswerCue();
         else
             WrongAnswerScreen();

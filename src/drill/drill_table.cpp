@@ -1,10 +1,10 @@
 // The top of both drill tables: border, English and Czech titles in the form colours, separator.
-#include "drill_table.hpp"
+#include "drill/drill_table.hpp"
 
 #include <array>
 
 #include "console/console.hpp"
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 
 namespace morvex {
 

@@ -1,18 +1,16 @@
 // The wrong-answer screen: a low tone, "ŠPATNĚ  !!!" blinking and the four right forms in red.
-#include "wrong_answer_screen.hpp"
+#include "drill/wrong_answer_screen.hpp"
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "drill/drill_table.hpp"
 
 namespace morvex {
 
 namespace {
 
-constexpr std::uint8_t BLINKING_LIGHT_RED = 140;
-constexpr std::uint8_t LIGHT_RED = 12;
-constexpr std::uint8_t LIGHT_GREY = 7;
+constexpr std::uint8_t BLINKING_LIGHT_RED = BLINK + LIGHT_RED;
 
 // Every form is right-justified in 13 columns, so a stored form (12 bytes at most) ends one
 // column before its frame character.

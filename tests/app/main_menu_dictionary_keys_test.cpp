@@ -1,8 +1,8 @@
 // The menu's dictionary keys: each runs its screen in both letter cases and comes back to the
 // menu by the plain return, which leaves the sound switch alone.
 #include "app/main_menu.hpp"
-#include "app/run_state.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "app/shared/run_state.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::testing {

@@ -1,6 +1,6 @@
 // The menu's rows and hotkeys, its keys in both cases, the score line and the end of the run.
 #include "app/main_menu.hpp"
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "support/console_fixture.hpp"
 
 namespace morvex::testing {
@@ -17,7 +17,7 @@ class MainMenuTest : public ConsoleTest {
     int run_menu() {
         try {
             MainMenu();
-        } catch (const RunEnded& ended) {
+        } catch (const RunEnd& ended) {
             return ended.status;
         } catch (const KeysExhausted&) {
             return -1;

@@ -140,7 +140,7 @@ TEST_F(LineInputTest, TextThatIsNoNumberStopsTheRunWithError106) {
         try {
             read_number();
             ADD_FAILURE() << "read_number accepted " << typed;
-        } catch (const RunEnded& ended) {
+        } catch (const RunEnd& ended) {
             EXPECT_EQ(ended.status, 106) << typed;
         }
         EXPECT_EQ(screen_text(1, 2, 35), "Runtime error 106 at read_number.  ") << typed;

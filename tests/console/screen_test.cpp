@@ -125,7 +125,7 @@ TEST_F(ScreenTest, StopRunReportsAtTheCursorAndEndsWithTheErrorNumber) {
     try {
         stop_run(2, "open_existing");
         FAIL() << "stop_run returned";
-    } catch (const RunEnded& ended) {
+    } catch (const RunEnd& ended) {
         EXPECT_EQ(ended.status, 2);
     }
     EXPECT_EQ(screen_text(5, 10, 37), "Runtime error 002 at open_existing.  ");

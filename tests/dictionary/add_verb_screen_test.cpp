@@ -1,8 +1,8 @@
 // Adding a verb: the prompts below the listing, the record appended, the re-listing and stops.
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Creating a dictionary: the screen cell for cell, the records written, counts and stops.
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::testing {

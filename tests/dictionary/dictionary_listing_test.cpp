@@ -1,7 +1,7 @@
 // The listing screen: its layout cell for cell, the pauses, the state it returns with, its stop.
-#include "app/run_state.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "app/shared/run_state.hpp"
 #include "dictionary/dictionary_listing.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::testing {

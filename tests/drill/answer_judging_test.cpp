@@ -15,7 +15,7 @@ TEST_F(AnswerJudgingTest, ShownFormFollowsTheDrillMode) {
         {DrillMode::past_participle, VerbForm::past_participle}};
     for (const auto& [mode, form] : cases) {
         run.drill_mode = mode;
-        EXPECT_EQ(shown_form(), form);
+        EXPECT_EQ(shown_form(mode), form);
     }
 }
 
@@ -45,7 +45,8 @@ TEST_F(AnswerJudgingTest, OnlyTheSameBytesAreRight) {
             run.form_text[form] = cp852(c.stored[form]);
             run.answer_text[form] = cp852(c.answered[form]);
         }
-        EXPECT_EQ(answer_is_right(), c.right)
+        EXPECT_EQ(answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)),
+                  c.right)
             << c.answered[1] << "|" << c.answered[2] << "|" << c.answered[3];
     }
 }
@@ -57,12 +58,15 @@ TEST_F(AnswerJudgingTest, EachModeComparesTheOtherThreeForms) {
             run.form_text[form] = cp852(GO[form]);
             run.answer_text[form] = form == shown ? "junk" : cp852(GO[form]);
         }
-        EXPECT_TRUE(answer_is_right()) << shown;
+        EXPECT_TRUE(answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
+            << shown;
         for (std::size_t wrong = 0; wrong < 4; ++wrong) {
             if (wrong == shown) continue;
             const std::string kept = run.answer_text[wrong];
             run.answer_text[wrong] += "x";
-            EXPECT_FALSE(answer_is_right()) << shown << " " << wrong;
+            EXPECT_FALSE(
+                answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
+                << shown << " " << wrong;
             run.answer_text[wrong] = kept;
         }
     }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/utf8.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 
 namespace morvex::testing {
 

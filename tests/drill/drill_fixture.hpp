@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "support/headless_backend.hpp"
 
 namespace morvex::testing {

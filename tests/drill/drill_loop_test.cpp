@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "drill/drill_loop.hpp"
 #include "drill_fixture.hpp"
 
@@ -189,7 +189,7 @@ TEST_F(DrillLoopTest, AMissingDictionaryStopsWithError2RightAfterTheName) {
     try {
         DrillLoop();
         FAIL() << "the drill went on";
-    } catch (const RunEnded& ended) {
+    } catch (const RunEnd& ended) {
         EXPECT_EQ(ended.status, 2);
     }
     EXPECT_EQ(keys.keys_left(), 3u);
@@ -204,7 +204,7 @@ TEST_F(DrillLoopTest, AnEmptyDictionaryStopsWithError100AtTheFirstQuestion) {
     try {
         DrillLoop();
         FAIL() << "the drill went on";
-    } catch (const RunEnded& ended) {
+    } catch (const RunEnd& ended) {
         EXPECT_EQ(ended.status, 100);
     }
     EXPECT_EQ(keys.keys_left(), 3u);

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/main_menu.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "drill_fixture.hpp"
 
 namespace morvex::testing {
@@ -40,7 +40,7 @@ TEST_F(MenuDrillKeysTest, EachDrillKeyRunsTheDrillAndReturnsThroughTheFreshEntry
 
         try {
             MainMenu();
-        } catch (const RunEnded& ended) {
+        } catch (const RunEnd& ended) {
             EXPECT_EQ(ended.status, 0);
         }
 

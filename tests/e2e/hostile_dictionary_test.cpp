@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "dictionary_screens.hpp"
 #include "pty_session.hpp"
 

@@ -1,8 +1,8 @@
 // Resizing the terminal: a window too small and then big enough again, and a larger one, get the
 // whole screen drawn afresh, on the menu and on every screen that waits, and typing goes on where
 // it stood.
-#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <sys/resource.h>
 
-#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {

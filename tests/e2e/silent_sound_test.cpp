@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/alsa_tone.hpp"
+#include "console/sound/alsa_tone.hpp"
 #include "piped_run.hpp"
 
 namespace morvex::e2e {

@@ -2,8 +2,8 @@
 // program cannot drive, which it names on stderr and refuses without touching the terminal.
 #include <algorithm>
 
-#include "record_screens.hpp"
 #include "morvex_fixture.hpp"
+#include "record_screens.hpp"
 #include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {

@@ -7,12 +7,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
-#include "console/terminal_renderer.hpp"
+#include "console/terminal/terminal_renderer.hpp"
 #include "dictionary/correct_entries_screen.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "dictionary/dictionary_listing.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 #include "drill/drill_loop.hpp"
 #include "support/headless_backend.hpp"
 
@@ -65,7 +65,7 @@ template <typename Screen> void run_screen(HeadlessBackend& keys, Screen screen)
     try {
         screen();
     } catch (const morvex::testing::KeysExhausted&) {
-    } catch (const morvex::testing::RunEnded&) {
+    } catch (const morvex::testing::RunEnd&) {
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "console/key_decoder.hpp"
+#include "console/terminal/key_decoder.hpp"
 
 namespace {
 

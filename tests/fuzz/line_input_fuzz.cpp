@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_cursor();
         }
     } catch (const morvex::testing::KeysExhausted&) {
-    } catch (const morvex::testing::RunEnded& ended) {
+    } catch (const morvex::testing::RunEnd& ended) {
         if (ended.status != 106) std::abort();
     }
     check_cursor();

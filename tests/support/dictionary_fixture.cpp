@@ -9,10 +9,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/dictionary_file.hpp"
 
 namespace morvex::testing {
 
@@ -201,7 +201,7 @@ void DictionaryTest::limit_file_size(rlim_t bytes) {
 int DictionaryTest::status_of(const std::function<void()>& screen) {
     try {
         screen();
-    } catch (const RunEnded& ended) {
+    } catch (const RunEnd& ended) {
         return ended.status;
     }
     ADD_FAILURE() << "the screen returned instead of ending the run";

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "support/headless_backend.hpp"
 
 namespace morvex::testing {

@@ -1,4 +1,4 @@
-// A console backend for tests: keys come from a script, the grid is read back, the end is caught.
+// A console backend for tests: keys come from a script and the grid is read back.
 #pragma once
 
 #include <deque>
@@ -17,11 +17,6 @@ inline void PrintTo(const Cell& cell, std::ostream* out) {
 
 namespace morvex::testing {
 
-// Thrown when the run ends, so a test can look at the status and the screen left behind.
-struct RunEnded {
-    int status;
-};
-
 // Thrown when the program waits for a key the script does not have.
 struct KeysExhausted {};
 
@@ -36,7 +31,6 @@ class HeadlessBackend : public ConsoleBackend {
     void present(const ScreenGrid&) override { ++presents; }
     PcKey read_key() override;
     void ring_bell() override { ++bells; }
-    [[noreturn]] void end_run(const ScreenGrid&, int status) override { throw RunEnded{status}; }
 
     std::size_t keys_left() const { return keys_.size(); }
 

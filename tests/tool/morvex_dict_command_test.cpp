@@ -2,8 +2,8 @@
 // leave a dictionary alone, and the check's report.
 #include <sys/stat.h>
 
+#include "app/shared/run_state.hpp"
 #include "console/utf8.hpp"
-#include "dictionary/dictionary_file.hpp"
 #include "support/headless_backend.hpp"
 #include "tool_process.hpp"
 
@@ -46,7 +46,7 @@ class MorvexDictTest : public ToolFilesTest {
         dictionary_file.create_empty(dictionary);
         for (const auto& verb : verbs) {
             type_into_entry_buffer(verb);
-            dictionary_file.write_entry();
+            dictionary_file.write_entry(entry_buffer);
         }
         dictionary_file.close_dictionary();
     }
@@ -57,9 +57,9 @@ class MorvexDictTest : public ToolFilesTest {
         for (const auto& verb : verbs) {
             dictionary_file.open_existing(dictionary);
             for (std::uint16_t n = dictionary_file.entry_count(); n > 0; --n)
-                dictionary_file.read_entry();
+                dictionary_file.read_entry(entry_buffer);
             type_into_entry_buffer(verb);
-            dictionary_file.write_entry();
+            dictionary_file.write_entry(entry_buffer);
             dictionary_file.close_dictionary();
         }
     }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 
 namespace morvex::bench {
 

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/run_state.hpp"
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
+#include "console/sound/silent_tone.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/listing_table.hpp"
 #include "drill/drill_loop.hpp"

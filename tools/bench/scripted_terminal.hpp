@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console_backend.hpp"
-#include "console/terminal_renderer.hpp"
+#include "console/terminal/terminal_renderer.hpp"
 
 namespace morvex::bench {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/dictionary_records.hpp"
 #include "morvex-dict/file_access.hpp"

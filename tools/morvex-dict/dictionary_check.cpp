@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "console/utf8.hpp"
-#include "dictionary/dictionary_file.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_records.hpp"
 #include "morvex-dict/form_names.hpp"
 

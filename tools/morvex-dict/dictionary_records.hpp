@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/tsv_text.hpp"
 
 namespace morvex::dict {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 
 namespace morvex::dict {
 

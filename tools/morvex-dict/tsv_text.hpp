@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/verb_entry.hpp"
+#include "dictionary/file/verb_entry.hpp"
 
 namespace morvex::dict {
 

@@ -1,0 +1,145 @@
+// Dictionary records read and written with plain system calls at their offsets, and the mapping
+// of the file system's failures to the program's error numbers.
+#include "dictionary/file/dictionary_file.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.hpp"
+#include "console/utf8.hpp"
+
+namespace morvex {
+
+namespace {
+
+constexpr int NO_SUCH_FILE = 2;
+constexpr int NO_SUCH_PATH = 3;
+constexpr int NO_HANDLE_LEFT = 4;
+constexpr int ACCESS_DENIED = 5;
+constexpr int READ_BEHIND_END = 100;
+constexpr int WRITE_SHORT = 101;
+
+bool directory_of_exists(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return true;
+    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int open_error(int error, const std::string& path, bool creating) {
+    switch (error) {
+    case ENOENT:
+        return !creating && directory_of_exists(path) ? NO_SUCH_FILE : NO_SUCH_PATH;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return NO_SUCH_PATH;
+    case EMFILE:
+    case ENFILE:
+        return NO_HANDLE_LEFT;
+    default: // EACCES, EISDIR, EROFS, ETXTBSY and whatever else refuses the file
+        return ACCESS_DENIED;
+    }
+}
+
+off_t offset_of(std::uint32_t record) {
+    return static_cast<off_t>(record) * ENTRY_SIZE;
+}
+
+// Names are typed in code page 852 and today's file systems name files in UTF-8, so that the
+// file the learner names is the one other programs show by that name.
+std::string system_path(const std::string& path) {
+    return cp852_to_utf8(path);
+}
+
+} // namespace
+
+void DictionaryFile::open_existing(const std::string& path) {
+    close_dictionary();
+    const std::string name = system_path(path);
+    descriptor_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
+    position_ = 0;
+}
+
+void DictionaryFile::create_empty(const std::string& path) {
+    close_dictionary();
+    const std::string name = system_path(path);
+    descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
+    position_ = 0;
+}
+
+void DictionaryFile::read_entry(VerbEntry& buffer) {
+    if (!has_read(position_)) read_from_position(position_ == next_in_order_ ? READ_AHEAD : 1);
+    if (!has_read(position_)) stop_run(READ_BEHIND_END, "read_entry");
+    const std::size_t offset = (position_ - read_first_) * ENTRY_SIZE;
+    std::copy_n(read_records_.begin() + static_cast<std::ptrdiff_t>(offset), ENTRY_SIZE,
+                buffer.bytes.begin());
+    ++position_;
+    next_in_order_ = position_;
+}
+
+// Keeps the whole records that the file holds from the position on, up to `records` of them.
+void DictionaryFile::read_from_position(std::size_t records) {
+    ssize_t got = -1;
+    do {
+        got =
+            ::pread(descriptor_, read_records_.data(), records * ENTRY_SIZE, offset_of(position_));
+    } while (got < 0 && errno == EINTR);
+    read_first_ = position_;
+    read_count_ =
+        got > 0 ? static_cast<std::uint32_t>(static_cast<std::size_t>(got) / ENTRY_SIZE) : 0;
+}
+
+void DictionaryFile::forget_reads() {
+    read_count_ = 0;
+    next_in_order_ = NO_POSITION;
+}
+
+void DictionaryFile::write_entry(const VerbEntry& buffer) {
+    forget_reads();
+    const off_t offset = offset_of(position_);
+    // What the record's place holds now, so that a write cut short can be taken back.
+    struct stat before {};
+    std::array<std::uint8_t, ENTRY_SIZE> previous{};
+    const bool known = ::fstat(descriptor_, &before) == 0;
+    const ssize_t previous_length = ::pread(descriptor_, previous.data(), ENTRY_SIZE, offset);
+    ssize_t put = -1;
+    do {
+        put = ::pwrite(descriptor_, buffer.bytes.data(), ENTRY_SIZE, offset);
+    } while (put < 0 && errno == EINTR);
+    if (put != static_cast<ssize_t>(ENTRY_SIZE)) {
+        // A full disk or the file-size limit took part of the record: no torn record is left,
+        // neither at the end nor in place of the one being corrected.
+        if (put > 0 && known) {
+            const ssize_t overwritten = previous_length < put ? previous_length : put;
+            if (overwritten > 0)
+                (void)!::pwrite(descriptor_, previous.data(), static_cast<std::size_t>(overwritten),
+                                offset);
+            if (offset + put > before.st_size) (void)::ftruncate(descriptor_, before.st_size);
+        }
+        stop_run(WRITE_SHORT, "write_entry");
+    }
+    ++position_;
+}
+
+std::uint16_t DictionaryFile::entry_count() {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) stop_run(READ_BEHIND_END, "entry_count");
+    const auto records = static_cast<std::uint64_t>(status.st_size) / ENTRY_SIZE;
+    return static_cast<std::uint16_t>(records < MAX_ENTRIES ? records : MAX_ENTRIES);
+}
+
+void DictionaryFile::close_dictionary() {
+    forget_reads();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+} // namespace morvex

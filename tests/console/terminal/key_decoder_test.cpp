@@ -1,0 +1,106 @@
+// Terminal bytes to PC keys: characters, two-code keys, the escape delay and swallowed sequences.
+#include <gtest/gtest.h>
+
+#include "console/terminal/key_decoder.hpp"
+
+namespace morvex {
+namespace {
+
+DecodedKey ch(std::uint8_t code) {
+    return {DecodedKey::key, PcKey{code, 0}};
+}
+DecodedKey scan(std::uint8_t code) {
+    return {DecodedKey::key, PcKey{0, code}};
+}
+
+std::vector<DecodedKey> decode(std::string_view bytes, bool then_timeout = false) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> keys;
+    decoder.feed(bytes, keys);
+    if (then_timeout) decoder.timeout(keys);
+    return keys;
+}
+
+TEST(KeyDecoderTest, TranslatesWhatTerminalsSend) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<DecodedKey> keys;
+    };
+    const Case cases[] = {
+        {"letters", "aZ", {ch('a'), ch('Z')}},
+        {"Czech letters in UTF-8", "\xC4\x8D\xC5\xA0", {ch(0x9F), ch(0xE6)}},
+        {"Enter", "\r", {ch(13)}},
+        {"line feed alone", "\n", {ch(13)}},
+        {"CR LF is one Enter", "\r\n", {ch(13)}},
+        {"Delete byte as Backspace", "\x7f", {ch(8)}},
+        {"Ctrl+H as Backspace", "\x08", {ch(8)}},
+        {"editing controls", "\x13\x01\x04\x06\x11", {ch(19), ch(1), ch(4), ch(6), ch(17)}},
+        {"cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {scan(72), scan(80), scan(77), scan(75)}},
+        {"application cursor keys", "\x1bOA\x1bOD", {scan(72), scan(75)}},
+        {"Home and End",
+         "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
+         {scan(71), scan(79), scan(71), scan(79), scan(71)}},
+        {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {scan(82), scan(83), scan(73), scan(81)}},
+        {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {scan(59), scan(60), scan(61), scan(62)}},
+        {"F5 to F12",
+         "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+         {scan(63), scan(64), scan(68), scan(133), scan(134)}},
+        {"Linux console F1 and F5", "\x1b[[A\x1b[[E", {scan(59), scan(63)}},
+        {"modified keys act as plain ones", "\x1b[1;5A\x1b[3;2~", {scan(72), scan(83)}},
+        {"Ctrl+C interrupts", "\x03", {{DecodedKey::interrupt, {}}}},
+        {"Ctrl+Z suspends", "\x1a", {{DecodedKey::suspend, {}}}},
+        {"unknown sequences are swallowed", "\x1b[99~\x1b[?1;2c\x1b[200~x\x1b[201~", {ch('x')}},
+        {"X10 mouse report", "\x1b[M !!a", {ch('a')}},
+        {"SGR mouse report", "\x1b[<0;12;5Mb", {ch('b')}},
+        {"title report",
+         "\x1b]l title\x1b\\c\x1b]0;x\x07"
+         "d",
+         {ch('c'), ch('d')}},
+        {"characters CP852 lacks",
+         "\xE2\x82\xAC\xF0\x9F\x98\x80"
+         "e",
+         {ch('e')}},
+        {"invalid UTF-8 is dropped", "\xFF\xC0\xAF\xE0\x80\x80\xC3(", {ch('(')}},
+        {"NUL never poses as a two-code key", std::string("\0f", 2), {ch('f')}},
+        {"Esc then a letter", "\x1bx", {ch(27), ch('x')}},
+        {"Esc Esc",
+         "\x1b"
+         "\x1b[A",
+         {ch(27), scan(72)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(KeyDecoderTest, EscapeDelayDecidesALoneEsc) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> keys;
+    decoder.feed("\x1b", keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.pending());
+    decoder.timeout(keys);
+    EXPECT_EQ(keys, std::vector<DecodedKey>{ch(27)});
+    EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoderTest, SequencesAndCharactersSplitAcrossReadsStillDecode) {
+    KeyDecoder decoder;
+    std::vector<DecodedKey> keys;
+    for (char byte : std::string("\x1b[15~\xC5\xBE"))
+        decoder.feed(std::string_view(&byte, 1), keys);
+    EXPECT_EQ(keys, (std::vector<DecodedKey>{scan(63), ch(0xA7)}));
+}
+
+TEST(KeyDecoderTest, ACutSequenceIsDroppedAtTheTimeout) {
+    EXPECT_TRUE(decode("\x1b[1", true).empty());
+    EXPECT_TRUE(decode("\xC4", true).empty());
+    KeyDecoder decoder;
+    std::vector<DecodedKey> keys;
+    decoder.feed("\x1b]unterminated", keys);
+    decoder.timeout(keys);
+    decoder.feed("q", keys);
+    EXPECT_EQ(keys, std::vector<DecodedKey>{ch('q')});
+}
+
+} // namespace
+} // namespace morvex
