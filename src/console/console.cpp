@@ -9,44 +9,39 @@
 
 namespace morvex {
 
-ConsoleState& console_state() {
-    static ConsoleState state;
-    return state;
-}
-
 void attach_console(ConsoleBackend& backend, ToneGenerator& tone) {
-    ConsoleState& state = console_state();
+    ConsoleState& state = console;
     state = ConsoleState{};
     state.backend = &backend;
     state.tone = &tone;
 }
 
 const ScreenGrid& console_grid() {
-    return console_state().grid;
+    return console.grid;
 }
 
 void present_console() {
-    ConsoleState& state = console_state();
+    ConsoleState& state = console;
     state.backend->present(state.grid);
 }
 
 void clear_screen() {
-    console_state().grid.blank_all();
+    console.grid.blank_all();
 }
 
 void set_colour(std::uint8_t colour) {
-    console_state().grid.colour = colour;
+    console.grid.colour = colour;
 }
 
 void move_cursor(int column, int row) {
     if (column < 1 || column > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) return;
-    ScreenGrid& grid = console_state().grid;
+    ScreenGrid& grid = console.grid;
     grid.column = column;
     grid.row = row;
 }
 
 void write_char(std::uint8_t character) {
-    ConsoleState& state = console_state();
+    ConsoleState& state = console;
     ScreenGrid& grid = state.grid;
     switch (character) {
     case 7:
@@ -85,7 +80,7 @@ void put_blanks_before(ScreenGrid& grid, std::string_view text, int width) {
 // The text goes into the grid a stretch at a time; only the bytes that move the cursor or ring
 // the bell are taken one by one.
 void write_text(std::string_view text, int width) {
-    ScreenGrid& grid = console_state().grid;
+    ScreenGrid& grid = console.grid;
     put_blanks_before(grid, text, width);
     const char* end = text.data() + text.size();
     for (const char* next = text.data(); next != end;) {
@@ -98,7 +93,7 @@ void write_text(std::string_view text, int width) {
 }
 
 void write_stored_text(std::string_view text, int width) {
-    ScreenGrid& grid = console_state().grid;
+    ScreenGrid& grid = console.grid;
     put_blanks_before(grid, text, width);
     grid.put_run(text);
 }
@@ -115,20 +110,20 @@ void write_in(std::uint8_t colour, std::string_view text) {
 }
 
 void end_line() {
-    console_state().grid.next_row();
+    console.grid.next_row();
 }
 
 void tone_on(unsigned hertz) {
-    console_state().tone->tone_on(hertz);
+    console.tone->tone_on(hertz);
 }
 
 void wait_ms(unsigned milliseconds) {
     present_console();
-    console_state().tone->wait_ms(milliseconds);
+    console.tone->wait_ms(milliseconds);
 }
 
 void tone_off() {
-    console_state().tone->tone_off();
+    console.tone->tone_off();
 }
 
 void stop_run(int error, const char* place) {
@@ -140,7 +135,7 @@ void stop_run(int error, const char* place) {
 }
 
 void end_run(int status) {
-    console_state().tone->tone_off();
+    console.tone->tone_off();
     throw RunEnd{status};
 }
 

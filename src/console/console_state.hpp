@@ -22,7 +22,8 @@ struct ConsoleState {
     std::mt19937 random_engine;
 };
 
-ConsoleState& console_state();
+// The console of the run; attach_console starts it afresh.
+inline ConsoleState console;
 void present_console();
 
 } // namespace morvex

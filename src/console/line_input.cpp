@@ -19,7 +19,7 @@ constexpr std::uint8_t KEY_ESC = 27;
 // The screen is drawn only when the read is going to wait: keys typed ahead are taken without a
 // frame between them.
 PcKey next_key() {
-    ConsoleBackend& backend = *console_state().backend;
+    ConsoleBackend& backend = *console.backend;
     if (!backend.key_waiting()) present_console();
     return backend.read_key();
 }
@@ -27,7 +27,7 @@ PcKey next_key() {
 // Blanks the cell before the cursor and steps back onto it, following the echo back across a
 // row it wrapped onto.
 void erase_last_echo() {
-    ScreenGrid& grid = console_state().grid;
+    ScreenGrid& grid = console.grid;
     if (grid.column > 1) {
         --grid.column;
     } else if (grid.row > 1) {
@@ -40,12 +40,12 @@ void erase_last_echo() {
 void append_echoed(std::string& line, std::uint8_t character) {
     if (line.size() >= INPUT_LINE_LIMIT) return;
     line += static_cast<char>(character);
-    console_state().grid.put(character);
+    console.grid.put(character);
 }
 
 // Edits one line until Enter and returns it whole (at most INPUT_LINE_LIMIT characters).
 std::string edit_line() {
-    ConsoleState& state = console_state();
+    ConsoleState& state = console;
     state.pending_scan_code.reset();
     std::string line;
     for (;;) {
@@ -108,7 +108,7 @@ bool parse_number(std::string_view run, std::uint16_t& result) {
 } // namespace
 
 std::uint8_t read_key() {
-    ConsoleState& state = console_state();
+    ConsoleState& state = console;
     if (state.pending_scan_code) {
         const std::uint8_t scan_code = *state.pending_scan_code;
         state.pending_scan_code.reset();
