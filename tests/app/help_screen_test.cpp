@@ -1,43 +1,16 @@
 // The help page's rows and colours, and the key that ends it.
 #include "app/help_screen.hpp"
-#include "support/console_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using HelpScreenTest = ConsoleTest;
-
-std::string trimmed(int row) {
-    const std::string text = screen_row(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using HelpScreenTest = HeadlessTest;
 
 TEST_F(HelpScreenTest, PageTextStandsOnRowsThreeToNineteen) {
     keys.press('x');
     HelpScreen();
-    const std::string rows[] = {
-        "",
-        "",
-        "                                  Nápověda",
-        "                                /\\/\\/\\/\\/\\/\\/",
-        "",
-        "Tento program slouží k procvičování anglických nepravidelných sloves.",
-        "Po spuštění se objeví hlavní menu, ze kterého si vybereš, jestli chceš",
-        "zkoušet nebo upravit slovesnou zásobu. Při prvním spušteni programu se",
-        "automaticky zapne zvuk (PC-speaker), vypína se stiskem klávesy y",
-        "a zapíná klávesou z. Pokud si budeš vytvářet novou slovesnou zásobu,",
-        "můžeš přepsat tu starou nebo vytvořit úplně novou. Stačí zadat název slovníku",
-        "(název.slv). Program si sám přidělí koncovku slv.",
-        "Všude, kromě vlastního zkoušení slovíček (záleži na slovní zásobě), fungují",
-        "malá i velká písmena, a také české znaky (ě,š,č,ř,ž,ý,á,í,é), ale musíš mít",
-        "nastavenou českou klávesnici ( Ctrl+Alt+F2 ). Anglická ( Ctrl+Alt+F1 ).",
-        "To je ode mne asi vše, doufám že se vám program bude líbit, a že jsem se s",
-        "ním nedělal zbytečně.",
-        "",
-        "Mnoho úspěchů při učení nepravidelných sloves přeje :                     TuLo",
-    };
-    for (int row = 1; row <= 19; ++row) EXPECT_EQ(trimmed(row), rows[row - 1]) << row;
-    for (int row = 20; row <= 25; ++row) EXPECT_EQ(trimmed(row), "") << row;
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_of(row), HELP_PAGE_ROWS[row - 1]) << row;
     EXPECT_EQ(console_grid().column, 79);
     EXPECT_EQ(console_grid().row, 19);
     EXPECT_EQ(console_grid().colour, 9);

@@ -3,12 +3,12 @@
 #include "app/main_menu.hpp"
 #include "app/shared/run_state.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using MainMenuDictionaryKeysTest = DictionaryTest;
+using MainMenuDictionaryKeysTest = HeadlessTest;
 
 TEST_F(MainMenuDictionaryKeysTest, EachDictionaryKeyRunsItsScreenAndReturnsToTheMenu) {
     const std::vector<VerbEntry> verbs = {make_entry("go", "jít", "went", "gone"),
@@ -37,9 +37,9 @@ TEST_F(MainMenuDictionaryKeysTest, EachDictionaryKeyRunsItsScreenAndReturnsToThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.key));
-        write_dictionary("verbs.slv", verbs);
+        write_dictionary("verbs", verbs);
         attach_console(keys, tones);
-        entry_buffer = VerbEntry{};
+        reset_run();
         keys.press('y').press(static_cast<std::uint8_t>(c.key)).type(c.script);
         const auto at_menu = keys.mark();
         keys.press('k');

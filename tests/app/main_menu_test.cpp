@@ -1,17 +1,13 @@
 // The menu's rows and hotkeys, its keys in both cases, the score line and the end of the run.
 #include "app/main_menu.hpp"
 #include "app/shared/run_state.hpp"
-#include "support/console_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-class MainMenuTest : public ConsoleTest {
+class MainMenuTest : public HeadlessTest {
   protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        run = RunState{};
-    }
     // Runs the menu on the scripted keys; returns the exit status, or -1 when the keys ran out
     // with the menu waiting.
     int run_menu() {
@@ -24,42 +20,22 @@ class MainMenuTest : public ConsoleTest {
         }
     }
     std::string row_text(int row) {
-        const std::string text = screen_row(row);
+        const std::string text = row_of(row);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
 };
 
 TEST_F(MainMenuTest, TheMenuRowsReadAsDrawnWithTheirHotkeysInYellow) {
-    struct Row {
-        int row;
-        std::string text;
-        int hotkey_column;
-    };
-    const Row rows[] = {
-        {11, "Nápověda", 1},
-        {12, "Vypnout zvuk ?", 2},
-        {13, "Změny slovníku : Vytvoření slovníku", 18},
-        {14, "                 Výpis slovníku", 22},
-        {15, "                 Opravy slovníku", 18},
-        {16, "                 Přidaní slovesa", 18},
-        {17, "Zkouseni (zobrazit) : Base form - základní tvar", 23},
-        {18, "                      Ceský tvar", 23},
-        {19, "                      Past simple - minulý čas", 29},
-        {20, "                      Past participle - předpřítomný čas", 31},
-        {21, "                      Různé", 23},
-        {22, "Vyhodnocení vaší úspešnosti při zkoušení", 3},
-        {23, "Konec", 1},
-    };
     EXPECT_EQ(run_menu(), -1);
-    for (const Row& r : rows) {
-        EXPECT_EQ(row_text(r.row), r.text) << r.row;
+    for (const MenuRow& r : MENU_ROWS) {
+        EXPECT_EQ(row_of(r.row), r.text) << r.row;
         for (int column = 1; column <= 60; ++column) {
-            if (screen_text(column, r.row, 1) == " ") continue;
+            if (text_of(column, r.row, 1) == " ") continue;
             EXPECT_EQ(colour_at(column, r.row), column == r.hotkey_column ? 14 : 15)
                 << "row " << r.row << " column " << column;
         }
     }
-    EXPECT_EQ(row_text(24), "");
+    EXPECT_EQ(row_of(24), BLANK_ROW);
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 24);
     EXPECT_EQ(run.sound_on, 1);
@@ -73,17 +49,17 @@ TEST_F(MainMenuTest, SoundKeysSwitchRowTwelveInBothCases) {
         int hotkey_column;
     };
     const Case cases[] = {
-        {"y", 0, "Zapnout zvuk ?", 1},  {"Y", 0, "Zapnout zvuk ?", 1},
-        {"yz", 1, "Vypnout zvuk ?", 2}, {"YZ", 1, "Vypnout zvuk ?", 2},
-        {"z", 1, "Vypnout zvuk ?", 2},  {"yy", 0, "Zapnout zvuk ?", 1},
+        {"y", 0, SOUND_OFF_MENU_ROW, 1}, {"Y", 0, SOUND_OFF_MENU_ROW, 1},
+        {"yz", 1, menu_row(12), 2},      {"YZ", 1, menu_row(12), 2},
+        {"z", 1, menu_row(12), 2},       {"yy", 0, SOUND_OFF_MENU_ROW, 1},
     };
     for (const Case& c : cases) {
         attach_console(keys, tones);
-        run = RunState{};
+        reset_run();
         keys.type(c.keys);
         EXPECT_EQ(run_menu(), -1);
         EXPECT_EQ(run.sound_on, c.sound_on) << c.keys;
-        EXPECT_EQ(row_text(12), c.row) << c.keys;
+        EXPECT_EQ(row_of(12), c.row) << c.keys;
         EXPECT_EQ(colour_at(c.hotkey_column, 12), 14) << c.keys;
         EXPECT_EQ(colour_at(c.hotkey_column == 1 ? 2 : 1, 12), 15) << c.keys;
     }
@@ -95,8 +71,8 @@ TEST_F(MainMenuTest, ScoreLineShowsTheCountsOverRowTwentyTwoWithTheMenuAbove) {
     EXPECT_EQ(run_menu(), -1);
     const std::string expected = "Celkem procvičeno 2 slovíček. Z toho 65535 dobře a 3 špatně.ab";
     EXPECT_EQ(row_text(22), expected);
-    EXPECT_EQ(row_text(21), "                      Různé");
-    EXPECT_EQ(row_text(23), "Konec");
+    EXPECT_EQ(row_of(21), menu_row(21));
+    EXPECT_EQ(row_of(23), menu_row(23));
     struct Span {
         int from, to;
         std::uint8_t colour;
@@ -105,7 +81,7 @@ TEST_F(MainMenuTest, ScoreLineShowsTheCountsOverRowTwentyTwoWithTheMenuAbove) {
                           {49, 51, 15}, {52, 61, 12}, {62, 63, 12}};
     for (const Span& span : spans)
         for (int column = span.from; column <= span.to; ++column)
-            if (screen_text(column, 22, 1) != " ") {
+            if (text_of(column, 22, 1) != " ") {
                 EXPECT_EQ(colour_at(column, 22), span.colour) << column;
             }
 }
@@ -114,8 +90,8 @@ TEST_F(MainMenuTest, ScoreLineIsAFreshEntryThatSwitchesTheSoundBackOn) {
     keys.type("y").type("H").type("\n");
     EXPECT_EQ(run_menu(), -1);
     EXPECT_EQ(run.sound_on, 1);
-    EXPECT_EQ(row_text(12), "Vypnout zvuk ?");
-    EXPECT_EQ(row_text(22), "Vyhodnocení vaší úspešnosti při zkoušení");
+    EXPECT_EQ(row_of(12), menu_row(12));
+    EXPECT_EQ(row_of(22), menu_row(22));
 }
 
 TEST_F(MainMenuTest, EndKeyEndsWithStatusZeroAndLeavesTheMenu) {
@@ -123,7 +99,7 @@ TEST_F(MainMenuTest, EndKeyEndsWithStatusZeroAndLeavesTheMenu) {
         attach_console(keys, tones);
         keys.press(static_cast<std::uint8_t>(key));
         EXPECT_EQ(run_menu(), 0);
-        EXPECT_EQ(row_text(23), "Konec");
+        EXPECT_EQ(row_of(23), menu_row(23));
         EXPECT_EQ(console_grid().row, 24);
     }
 }
@@ -133,8 +109,8 @@ TEST_F(MainMenuTest, KeysThatSelectNothingOnlyRedrawTheMenu) {
     for (char key : {'1', '\r', '\x1b', 'q', 'X', ' '}) keys.press(static_cast<std::uint8_t>(key));
     EXPECT_EQ(run_menu(), -1);
     EXPECT_EQ(run.sound_on, 0);
-    EXPECT_EQ(row_text(12), "Zapnout zvuk ?");
-    EXPECT_EQ(row_text(24), "");
+    EXPECT_EQ(row_of(12), SOUND_OFF_MENU_ROW);
+    EXPECT_EQ(row_of(24), BLANK_ROW);
 }
 
 TEST_F(MainMenuTest, TwoCodeKeysActByTheirScanCode) {
@@ -149,8 +125,8 @@ TEST_F(MainMenuTest, TwoCodeKeysActByTheirScanCode) {
 TEST_F(MainMenuTest, HelpPageReturnsToTheMenuWithTheSoundUnchanged) {
     keys.type("y").type("n").press(27);
     EXPECT_EQ(run_menu(), -1);
-    EXPECT_EQ(row_text(11), "Nápověda");
-    EXPECT_EQ(row_text(12), "Zapnout zvuk ?");
+    EXPECT_EQ(row_of(11), menu_row(11));
+    EXPECT_EQ(row_of(12), SOUND_OFF_MENU_ROW);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The line editor, the number reader and two-code keys, driven by scripted keys.
-#include "support/console_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using LineInputTest = ConsoleTest;
+using LineInputTest = HeadlessTest;
 
 TEST_F(LineInputTest, EditingKeysShapeTheStoredLine) {
     struct Case {
@@ -49,7 +49,7 @@ TEST_F(LineInputTest, EchoIsInTheCurrentColourAndEnterGoesToTheNextRow) {
     keys.type("Xyz\n");
     std::string line;
     read_line(line, 255);
-    EXPECT_EQ(screen_text(10, 4, 3), "Xyz");
+    EXPECT_EQ(text_of(10, 4, 3), "Xyz");
     EXPECT_EQ(colour_at(11, 4), 14);
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 5);
@@ -62,8 +62,8 @@ TEST_F(LineInputTest, ErasingClearsTheEchoEvenAcrossAWrappedRow) {
     std::string line;
     read_line(line, 255);
     EXPECT_EQ(line, "a");
-    EXPECT_EQ(screen_text(79, 3, 2), "a ");
-    EXPECT_EQ(screen_text(1, 4, 2), "  ");
+    EXPECT_EQ(text_of(79, 3, 2), "a ");
+    EXPECT_EQ(text_of(1, 4, 2), "  ");
 }
 
 TEST_F(LineInputTest, ALineHoldsAtMost126CharactersAndALongerReadKeepsNothingOver) {
@@ -129,7 +129,7 @@ TEST_F(LineInputTest, EnterAloneAtANumberKeepsWaitingOnTheNextRow) {
     move_cursor(30, 6);
     keys.type("\n\n5\n");
     EXPECT_EQ(read_number(), 5);
-    EXPECT_EQ(screen_text(1, 8, 1), "5");
+    EXPECT_EQ(text_of(1, 8, 1), "5");
     EXPECT_EQ(console_grid().row, 9);
 }
 
@@ -143,7 +143,7 @@ TEST_F(LineInputTest, TextThatIsNoNumberStopsTheRunWithError106) {
         } catch (const RunEnd& ended) {
             EXPECT_EQ(ended.status, 106) << typed;
         }
-        EXPECT_EQ(screen_text(1, 2, 35), "Runtime error 106 at read_number.  ") << typed;
+        EXPECT_EQ(text_of(1, 2, 35), "Runtime error 106 at read_number.  ") << typed;
     }
 }
 

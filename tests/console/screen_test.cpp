@@ -1,11 +1,11 @@
 // The screen operations on the grid: width rule, control characters, wrapping and scrolling.
 #include "console/cp852.hpp"
-#include "support/console_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using ScreenTest = ConsoleTest;
+using ScreenTest = HeadlessTest;
 
 TEST_F(ScreenTest, WidthRightJustifiesShortTextsAndNeverCutsLongOnes) {
     struct Case {
@@ -21,7 +21,7 @@ TEST_F(ScreenTest, WidthRightJustifiesShortTextsAndNeverCutsLongOnes) {
     for (const Case& c : cases) {
         clear_screen();
         write_text(c.text, c.width);
-        EXPECT_EQ(screen_text(1, 1, static_cast<int>(c.expected.size())), c.expected) << c.text;
+        EXPECT_EQ(text_of(1, 1, static_cast<int>(c.expected.size())), c.expected) << c.text;
         EXPECT_EQ(console_grid().column, static_cast<int>(c.expected.size()) + 1) << c.text;
     }
 }
@@ -30,7 +30,7 @@ TEST_F(ScreenTest, NumbersFollowTheWidthRule) {
     write_number(7, 2);
     write_number(12345, 3);
     write_number(-1);
-    EXPECT_EQ(screen_text(1, 1, 10), " 712345-1 ");
+    EXPECT_EQ(text_of(1, 1, 10), " 712345-1 ");
 }
 
 TEST_F(ScreenTest, ControlCharactersMoveTheCursorAndTheBellRings) {
@@ -48,7 +48,7 @@ TEST_F(ScreenTest, ControlCharactersMoveTheCursorAndTheBellRings) {
     EXPECT_EQ(console_grid().column, 1);
     write_char(7);
     EXPECT_EQ(keys.bells, 1);
-    EXPECT_EQ(screen_row(3), std::string(80, ' '));
+    EXPECT_EQ(row_of(3), std::string(80, ' '));
 }
 
 // A dictionary's bytes are text whatever they hold: the bell, cursor moves and escapes show as
@@ -57,17 +57,17 @@ TEST_F(ScreenTest, StoredTextShowsControlCodesAsGlyphsInTheirCells) {
     set_colour(11);
     move_cursor(3, 24);
     write_stored_text(std::string_view("\x07\x08\n\r\x1b\0", 6), 8);
-    EXPECT_EQ(screen_text(1, 24, 12), "    •◘◙♪←   ");
+    EXPECT_EQ(text_of(1, 24, 12), "    •◘◙♪←   ");
     EXPECT_EQ(colour_at(7, 24), 11);
     EXPECT_EQ(console_grid().column, 11);
     EXPECT_EQ(console_grid().row, 24);
     EXPECT_EQ(keys.bells, 0);
-    EXPECT_EQ(screen_row(25), std::string(80, ' '));
+    EXPECT_EQ(row_of(25), std::string(80, ' '));
 
     move_cursor(79, 25);
     write_stored_text("\x07\x07\x07");
-    EXPECT_EQ(screen_text(79, 24, 2), "••") << "wrapping scrolls the screen as write_text does";
-    EXPECT_EQ(screen_text(1, 25, 1), "•");
+    EXPECT_EQ(text_of(79, 24, 2), "••") << "wrapping scrolls the screen as write_text does";
+    EXPECT_EQ(text_of(1, 25, 1), "•");
     EXPECT_EQ(keys.bells, 0);
 }
 
@@ -75,16 +75,16 @@ TEST_F(ScreenTest, WritingPastColumn80WrapsAndTheLastRowScrolls) {
     set_colour(12);
     move_cursor(79, 24);
     write_text("abc");
-    EXPECT_EQ(screen_text(79, 24, 2), "ab");
-    EXPECT_EQ(screen_text(1, 25, 1), "c");
+    EXPECT_EQ(text_of(79, 24, 2), "ab");
+    EXPECT_EQ(text_of(1, 25, 1), "c");
     EXPECT_EQ(colour_at(1, 25), 12);
     move_cursor(80, 25);
     write_char('z');
     EXPECT_EQ(console_grid().row, 25);
     EXPECT_EQ(console_grid().column, 1);
-    EXPECT_EQ(screen_text(80, 24, 1), "z");
-    EXPECT_EQ(screen_text(1, 24, 1), "c");
-    EXPECT_EQ(screen_row(25), std::string(80, ' '));
+    EXPECT_EQ(text_of(80, 24, 1), "z");
+    EXPECT_EQ(text_of(1, 24, 1), "c");
+    EXPECT_EQ(row_of(25), std::string(80, ' '));
 }
 
 TEST_F(ScreenTest, EndLineOnTheLastRowMovesTheWholeScreenUp) {
@@ -94,9 +94,9 @@ TEST_F(ScreenTest, EndLineOnTheLastRowMovesTheWholeScreenUp) {
     move_cursor(10, 25);
     write_text("bottom");
     end_line();
-    EXPECT_EQ(screen_text(1, 1, 6), "second");
-    EXPECT_EQ(screen_text(10, 24, 6), "bottom");
-    EXPECT_EQ(screen_row(25), std::string(80, ' '));
+    EXPECT_EQ(text_of(1, 1, 6), "second");
+    EXPECT_EQ(text_of(10, 24, 6), "bottom");
+    EXPECT_EQ(row_of(25), std::string(80, ' '));
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 25);
 }
@@ -104,7 +104,7 @@ TEST_F(ScreenTest, EndLineOnTheLastRowMovesTheWholeScreenUp) {
 TEST_F(ScreenTest, ClearScreenBlanksAndHomesAndMoveIgnoresCellsOffTheScreen) {
     write_text("xyz");
     clear_screen();
-    EXPECT_EQ(screen_row(1), std::string(80, ' '));
+    EXPECT_EQ(row_of(1), std::string(80, ' '));
     EXPECT_EQ(console_grid().column, 1);
     move_cursor(81, 1);
     move_cursor(1, 26);
@@ -117,7 +117,7 @@ TEST_F(ScreenTest, ProgramTextsAreCp852Bytes) {
     EXPECT_EQ("Nápověda ╔═"_cp852, "N\xA0pov\xD8"
                                    "da \xC9\xCD");
     write_text("čŠ╬"_cp852);
-    EXPECT_EQ(screen_text(1, 1, 3), "čŠ╬");
+    EXPECT_EQ(text_of(1, 1, 3), "čŠ╬");
 }
 
 TEST_F(ScreenTest, StopRunReportsAtTheCursorAndEndsWithTheErrorNumber) {
@@ -128,7 +128,7 @@ TEST_F(ScreenTest, StopRunReportsAtTheCursorAndEndsWithTheErrorNumber) {
     } catch (const RunEnd& ended) {
         EXPECT_EQ(ended.status, 2);
     }
-    EXPECT_EQ(screen_text(5, 10, 37), "Runtime error 002 at open_existing.  ");
+    EXPECT_EQ(text_of(5, 10, 37), "Runtime error 002 at open_existing.  ");
     EXPECT_EQ(console_grid().row, 11);
     EXPECT_EQ(console_grid().column, 1);
 }

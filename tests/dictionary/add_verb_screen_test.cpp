@@ -3,27 +3,21 @@
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/headless_test.hpp"
 
 #include <filesystem>
 
 namespace morvex::testing {
 namespace {
 
-using AddVerbScreenTest = DictionaryTest;
-
-const std::string BASE_PROMPT = "Zadej nový základní tvar : ";
-const std::string CZECH_PROMPT = "Zadej nový český tvar : ";
-const std::string PAST_PROMPT = "Zadej nový minulý čas : ";
-const std::string PARTICIPLE_PROMPT = "Zadej nový predminulý čas : ";
-const std::string ENTER_ROW = padded("                             stiskni ENTER");
+using AddVerbScreenTest = HeadlessTest;
 
 std::vector<VerbEntry> two_verbs() {
     return {make_entry("go", "jít", "went", "gone"), make_entry("see", "vidět", "saw", "seen")};
 }
 
 TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionaryAgain) {
-    write_dictionary("verbs.slv", two_verbs());
+    write_dictionary("verbs", two_verbs());
     keys.type(path("verbs") + "\n\n");
     const auto at_base = keys.mark();
     keys.type("take\nbrát\ntook\n");
@@ -35,9 +29,9 @@ TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionar
 
     const ScreenGrid& listed = keys.screen_at(at_base);
     EXPECT_EQ(row_of(listed, 9), listing_row(2, two_verbs()[1]));
-    EXPECT_EQ(row_of(listed, 11), ENTER_ROW);
+    EXPECT_EQ(row_of(listed, 11), ENTER_PROMPT_ROW);
     EXPECT_EQ(row_of(listed, 12), padded(""));
-    EXPECT_EQ(row_of(listed, 13), padded(BASE_PROMPT));
+    EXPECT_EQ(row_of(listed, 13), padded(ADDING_BASE_PROMPT));
     EXPECT_EQ(listed.column, 28);
 
     const ScreenGrid& prompts = keys.screen_at(at_participle);
@@ -46,10 +40,10 @@ TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionar
         std::string text;
         std::vector<std::uint8_t> colours;
     } rows[] = {
-        {13, BASE_PROMPT + "take", colour_runs({{27, 15}, {4, 9}})},
-        {14, CZECH_PROMPT + "brát", colour_runs({{24, 15}, {4, 11}})},
-        {15, PAST_PROMPT + "took", colour_runs({{24, 15}, {4, 3}})},
-        {16, PARTICIPLE_PROMPT, colour_runs({{28, 15}})},
+        {13, ADDING_BASE_PROMPT + "take", colour_runs({{27, 15}, {4, 9}})},
+        {14, ADDING_CZECH_PROMPT + "brát", colour_runs({{24, 15}, {4, 11}})},
+        {15, ADDING_PAST_PROMPT + "took", colour_runs({{24, 15}, {4, 3}})},
+        {16, ADDING_PARTICIPLE_PROMPT, colour_runs({{28, 15}})},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(row_of(prompts, r.row), padded(r.text)) << "row " << r.row;
@@ -59,11 +53,11 @@ TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionar
 
     const ScreenGrid& relisted = keys.screen_at(at_relisting_enter);
     EXPECT_EQ(row_of(relisted, 1), padded(""));
-    EXPECT_EQ(row_of(relisted, 2), padded("                             Výpis ze slovniku"));
+    EXPECT_EQ(row_of(relisted, 2), ADDING_LISTING_TITLE_ROW);
     EXPECT_EQ(colours_of(relisted, 2, 46), colour_runs({{46, 10}}));
     EXPECT_EQ(row_of(relisted, 3), padded(""));
     EXPECT_EQ(row_of(relisted, 4), TOP_BORDER_ROW);
-    EXPECT_EQ(row_of(relisted, 5), heading_row("Pořadi ", "    česky     "));
+    EXPECT_EQ(row_of(relisted, 5), RELISTING_HEADING_ROW);
     EXPECT_EQ(colours_of(relisted, 5, 73), heading_row_colours());
     EXPECT_EQ(row_of(relisted, 6), SEPARATOR_ROW);
     EXPECT_EQ(row_of(relisted, 7), listing_row(1, two_verbs()[0]));
@@ -72,7 +66,7 @@ TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionar
               padded("  ║    3.  ║         take ║         brát ║         took ║         taken ║"));
     EXPECT_EQ(colours_of(relisted, 9, 73), listing_row_colours());
     EXPECT_EQ(row_of(relisted, 10), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(relisted, 11), ENTER_ROW);
+    EXPECT_EQ(row_of(relisted, 11), ENTER_PROMPT_ROW);
     EXPECT_EQ(colours_of(relisted, 11, 42), colour_runs({{42, 138}}));
 
     // The fields were stored over the last entry listed: "brát" leaves the "t" of "vidět".
@@ -94,7 +88,7 @@ TEST_F(AddVerbScreenTest, AppendsTheTypedVerbBelowTheListingAndListsTheDictionar
 }
 
 TEST_F(AddVerbScreenTest, FourEmptyLinesToAnEmptyDictionaryMakeEntry1WithEmptyForms) {
-    write_dictionary("empty.slv", {});
+    write_dictionary("empty", NO_ENTRIES);
     keys.type(path("empty") + "\n\n\n\n\n\n");
     const auto at_relisting_enter = keys.mark();
     keys.type("\n");
@@ -109,7 +103,7 @@ TEST_F(AddVerbScreenTest, FourEmptyLinesToAnEmptyDictionaryMakeEntry1WithEmptyFo
 }
 
 TEST_F(AddVerbScreenTest, LongFormsAreCutTo12AndLeadingBlanksAreKept) {
-    write_dictionary("verbs.slv", {});
+    write_dictionary("verbs", NO_ENTRIES);
     keys.type(path("verbs") + "\n\n  go\nabcdefghijklmno\n\n x\n\n");
     AddVerbScreen();
     EXPECT_EQ(file_bytes("verbs.slv"),
@@ -117,7 +111,7 @@ TEST_F(AddVerbScreenTest, LongFormsAreCutTo12AndLeadingBlanksAreKept) {
 }
 
 TEST_F(AddVerbScreenTest, TheTwentiethVerbEndsTheReListingWithAPauseAndAFreshHeader) {
-    write_dictionary("d.slv", numbered_entries(19));
+    write_dictionary("d", numbered_entries(19));
     keys.type(path("d") + "\n\nb20\nc20\np20\nq20\n");
     const auto at_pause = keys.mark();
     keys.press('x');
@@ -130,15 +124,15 @@ TEST_F(AddVerbScreenTest, TheTwentiethVerbEndsTheReListingWithAPauseAndAFreshHea
     const ScreenGrid& shown = keys.screen_at(at_enter);
     EXPECT_EQ(row_of(shown, 19), PAUSE_ROW);
     EXPECT_EQ(row_of(shown, 20), TOP_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 21), heading_row("Pořadí ", "    česky     "));
+    EXPECT_EQ(row_of(shown, 21), PAUSE_HEADING_ROW);
     EXPECT_EQ(row_of(shown, 22), SEPARATOR_ROW);
     EXPECT_EQ(row_of(shown, 23), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 24), ENTER_ROW);
+    EXPECT_EQ(row_of(shown, 24), ENTER_PROMPT_ROW);
     EXPECT_EQ(file_bytes("d.slv"), record_bytes(numbered_entries(20)));
 }
 
 TEST_F(AddVerbScreenTest, TheSameVerbAddedTwiceGivesTwoEqualEntries) {
-    write_dictionary("verbs.slv", two_verbs());
+    write_dictionary("verbs", two_verbs());
     for (int call = 0; call < 2; ++call) {
         keys.type(path("verbs") + "\n\ndo\ndělat\ndid\ndone\n\n");
         AddVerbScreen();
@@ -153,16 +147,16 @@ TEST_F(AddVerbScreenTest, AMissingDictionaryAddsNothingAndAFullDiskKeepsTheOldEn
     const std::string missing = path("missing");
     keys.type(missing + "\n");
     EXPECT_EQ(status_of(AddVerbScreen), 2);
-    EXPECT_EQ(screen_text(1, 5, 21), "Runtime error 002 at ");
+    EXPECT_EQ(text_of(1, 5, 21), "Runtime error 002 at ");
     EXPECT_FALSE(std::filesystem::exists(missing + ".slv"));
 
-    write_dictionary("verbs.slv", two_verbs());
+    write_dictionary("verbs", two_verbs());
     attach_console(keys, tones);
     keys.type(path("verbs") + "\n\ndo\ndělat\ndid\ndone\n");
     limit_file_size(2 * 52);
     EXPECT_EQ(status_of(AddVerbScreen), 101);
-    EXPECT_EQ(screen_row(16), padded(PARTICIPLE_PROMPT + "done"));
-    EXPECT_EQ(screen_text(1, 17, 21), "Runtime error 101 at ");
+    EXPECT_EQ(row_of(16), padded(ADDING_PARTICIPLE_PROMPT + "done"));
+    EXPECT_EQ(text_of(1, 17, 21), "Runtime error 101 at ");
     EXPECT_EQ(file_bytes("verbs.slv"), record_bytes(two_verbs()));
 }
 

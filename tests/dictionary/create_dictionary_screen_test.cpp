@@ -2,15 +2,12 @@
 #include "app/shared/run_state.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using CreateDictionaryScreenTest = DictionaryTest;
-
-const std::string NAME_PROMPT = "Zadej název slovníku, který chceš vytvořit (název.slv): ";
-const std::string COUNT_PROMPT = "Zadej počet nepravidelných sloves : ";
+using CreateDictionaryScreenTest = HeadlessTest;
 
 // Enter at each of the four prompts of `count` entries.
 std::string empty_entries(int count) {
@@ -28,10 +25,10 @@ TEST_F(CreateDictionaryScreenTest, AsksNameCountAndFormsInTheirColoursAndWritesE
     const ScreenGrid& shown = keys.screen_at(at_enter);
     const int typed_length = static_cast<int>(typed.size());
     EXPECT_EQ(row_of(shown, 1), padded(""));
-    EXPECT_EQ(row_of(shown, 2), padded("                          Vytváření noveho slovníku"));
+    EXPECT_EQ(row_of(shown, 2), CREATING_TITLE_ROW);
     EXPECT_EQ(colours_of(shown, 2, 51)[26], 10);
     EXPECT_EQ(row_of(shown, 3), padded(""));
-    EXPECT_EQ(row_of(shown, 4), padded(NAME_PROMPT + typed));
+    EXPECT_EQ(row_of(shown, 4), padded(CREATING_NAME_PROMPT + typed));
     EXPECT_EQ(colours_of(shown, 4, 56 + typed_length),
               colour_runs({{44, 12}, {5, 14}, {7, 12}, {typed_length, 14}}));
     EXPECT_EQ(row_of(shown, 5), padded(""));
@@ -75,7 +72,7 @@ TEST_F(CreateDictionaryScreenTest, AsksNameCountAndFormsInTheirColoursAndWritesE
 }
 
 TEST_F(CreateDictionaryScreenTest, ACountOf0EmptiesAnExistingDictionaryAndAsksNoEntry) {
-    write_dictionary("old.slv", numbered_entries(3));
+    write_dictionary("old", numbered_entries(3));
     run.entry_number = 9;
     keys.type(path("old") + "\n0\n");
     const auto at_enter = keys.mark();
@@ -144,7 +141,7 @@ TEST_F(CreateDictionaryScreenTest, OfALongFormTheFirst12CharactersAreStoredAndAl
 }
 
 TEST_F(CreateDictionaryScreenTest, FailuresEndTheRunWhereTheyHappen) {
-    write_dictionary("old.slv", numbered_entries(3));
+    write_dictionary("old", numbered_entries(3));
     const struct {
         std::string script;
         int error;
@@ -165,13 +162,14 @@ TEST_F(CreateDictionaryScreenTest, FailuresEndTheRunWhereTheyHappen) {
         limit_file_size(RLIM_INFINITY);
         char report[32];
         std::snprintf(report, sizeof report, "Runtime error %03d at ", c.error);
-        EXPECT_EQ(screen_text(1, c.report_row, 21), report);
-        EXPECT_EQ(screen_row(c.report_row + 1), padded(""));
-        EXPECT_EQ(screen_row(4), padded(NAME_PROMPT + c.script.substr(0, c.script.find('\n'))));
+        EXPECT_EQ(text_of(1, c.report_row, 21), report);
+        EXPECT_EQ(row_of(c.report_row + 1), padded(""));
+        EXPECT_EQ(row_of(4),
+                  padded(CREATING_NAME_PROMPT + c.script.substr(0, c.script.find('\n'))));
         if (!c.file.empty()) {
             EXPECT_EQ(file_bytes(c.file), std::string(c.records * 52, '\0'));
         }
-        dictionary_file.close_dictionary();
+        reset_run();
     }
 }
 

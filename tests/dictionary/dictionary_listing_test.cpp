@@ -2,15 +2,12 @@
 #include "app/shared/run_state.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using DictionaryListingTest = DictionaryTest;
-
-const std::string OWN_HEADING_ROW = heading_row("Poradi ", "    cesky     ");
-const std::string PAUSE_HEADING_ROW = heading_row("Pořadí ", "    česky     ");
+using DictionaryListingTest = HeadlessTest;
 
 void expect_header(const ScreenGrid& grid, int row, const std::string& heading) {
     EXPECT_EQ(row_of(grid, row), TOP_BORDER_ROW) << "row " << row;
@@ -36,7 +33,7 @@ TEST_F(DictionaryListingTest, ShowsTheTableCellForCellAndReturnsWithTheFileBehin
         make_entry("go", "jít", "went", "gone"),
         make_entry("understand", "rozumět", "understood", "understood"),
         make_entry("abcdefghijkl", "", "mnopqrstuvwx", "yzabcdefghij")};
-    write_dictionary("verbs.slv", entries);
+    write_dictionary("verbs", entries);
     const std::string typed = path("verbs");
     keys.type(typed + "\n");
     const auto at_enter = keys.mark();
@@ -45,13 +42,12 @@ TEST_F(DictionaryListingTest, ShowsTheTableCellForCellAndReturnsWithTheFileBehin
 
     const ScreenGrid& shown = keys.screen_at(at_enter);
     EXPECT_EQ(row_of(shown, 1), padded(""));
-    EXPECT_EQ(row_of(shown, 2), padded("                             Výpis ze slovníku"));
+    EXPECT_EQ(row_of(shown, 2), LISTING_TITLE_ROW);
     EXPECT_EQ(colours_of(shown, 2, 46), colour_runs({{46, 10}}));
-    const std::string prompt = "Zadej název slovníku, ze ktereho chceš výpis (název.slv): ";
-    EXPECT_EQ(row_of(shown, 4), padded(prompt + typed));
+    EXPECT_EQ(row_of(shown, 4), padded(LISTING_NAME_PROMPT + typed));
     EXPECT_EQ(colours_of(shown, 4, 58 + static_cast<int>(typed.size())),
               colour_runs({{46, 15}, {5, 14}, {7, 15}, {static_cast<int>(typed.size()), 14}}));
-    expect_header(shown, 5, OWN_HEADING_ROW);
+    expect_header(shown, 5, LISTING_HEADING_ROW);
     EXPECT_EQ(colours_of(shown, 5, 73), colour_runs({{73, 15}}));
     EXPECT_EQ(colours_of(shown, 7, 73), colour_runs({{73, 15}}));
     EXPECT_EQ(row_of(shown, 8),
@@ -63,7 +59,7 @@ TEST_F(DictionaryListingTest, ShowsTheTableCellForCellAndReturnsWithTheFileBehin
     for (int row = 8; row <= 10; ++row)
         EXPECT_EQ(colours_of(shown, row, 73), listing_row_colours()) << "row " << row;
     EXPECT_EQ(row_of(shown, 11), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 12), padded("                             stiskni ENTER"));
+    EXPECT_EQ(row_of(shown, 12), ENTER_PROMPT_ROW);
     EXPECT_EQ(colours_of(shown, 12, 42), colour_runs({{42, 138}}));
     EXPECT_EQ(shown.row, 13);
     EXPECT_EQ(shown.column, 1);
@@ -79,7 +75,7 @@ TEST_F(DictionaryListingTest, ShowsTheTableCellForCellAndReturnsWithTheFileBehin
 }
 
 TEST_F(DictionaryListingTest, AnEmptyDictionaryShowsTheHeaderAndAtOnceTheBottomBorder) {
-    write_dictionary("empty.slv", {});
+    write_dictionary("empty", NO_ENTRIES);
     run.entry_number = 77;
     entry_buffer = make_entry("kept", "", "", "");
     keys.type(path("empty") + "\n");
@@ -88,9 +84,9 @@ TEST_F(DictionaryListingTest, AnEmptyDictionaryShowsTheHeaderAndAtOnceTheBottomB
     DictionaryListing();
 
     const ScreenGrid& shown = keys.screen_at(at_enter);
-    expect_header(shown, 5, OWN_HEADING_ROW);
+    expect_header(shown, 5, LISTING_HEADING_ROW);
     EXPECT_EQ(row_of(shown, 8), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 9), padded("                             stiskni ENTER"));
+    EXPECT_EQ(row_of(shown, 9), ENTER_PROMPT_ROW);
     EXPECT_TRUE(dictionary_file.is_open());
     EXPECT_EQ(dictionary_file.entry_position(), 0);
     EXPECT_EQ(run.entry_number, 77);
@@ -98,7 +94,7 @@ TEST_F(DictionaryListingTest, AnEmptyDictionaryShowsTheHeaderAndAtOnceTheBottomB
 }
 
 TEST_F(DictionaryListingTest, TwentyEntriesPauseOnceAndEndRightAfterTheFreshHeader) {
-    write_dictionary("d.slv", numbered_entries(20));
+    write_dictionary("d", numbered_entries(20));
     keys.type(path("d") + "\n");
     const auto at_pause = keys.mark();
     keys.press('x');
@@ -107,7 +103,7 @@ TEST_F(DictionaryListingTest, TwentyEntriesPauseOnceAndEndRightAfterTheFreshHead
     DictionaryListing();
 
     const ScreenGrid& paused = keys.screen_at(at_pause);
-    expect_header(paused, 1, OWN_HEADING_ROW);
+    expect_header(paused, 1, LISTING_HEADING_ROW);
     expect_numbered_rows(paused, 4, 1, 20);
     expect_pause_line(paused, 24);
     EXPECT_EQ(row_of(paused, 25), padded(""));
@@ -117,12 +113,12 @@ TEST_F(DictionaryListingTest, TwentyEntriesPauseOnceAndEndRightAfterTheFreshHead
     expect_pause_line(shown, 19);
     expect_header(shown, 20, PAUSE_HEADING_ROW);
     EXPECT_EQ(row_of(shown, 23), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 24), padded("                             stiskni ENTER"));
+    EXPECT_EQ(row_of(shown, 24), ENTER_PROMPT_ROW);
     EXPECT_EQ(keys.keys_left(), 0u);
 }
 
 TEST_F(DictionaryListingTest, TwoHundredFiftyEntriesPauseElevenTimesUpToRow220) {
-    write_dictionary("d.slv", numbered_entries(250));
+    write_dictionary("d", numbered_entries(250));
     keys.type(path("d") + "\n");
     std::vector<std::size_t> pauses;
     for (int pause = 0; pause < 11; ++pause) {
@@ -136,7 +132,7 @@ TEST_F(DictionaryListingTest, TwoHundredFiftyEntriesPauseElevenTimesUpToRow220) 
     for (int pause = 0; pause < 11; ++pause) {
         SCOPED_TRACE("pause after row " + std::to_string(20 * (pause + 1)));
         const ScreenGrid& paused = keys.screen_at(pauses[pause]);
-        expect_header(paused, 1, pause == 0 ? OWN_HEADING_ROW : PAUSE_HEADING_ROW);
+        expect_header(paused, 1, pause == 0 ? LISTING_HEADING_ROW : PAUSE_HEADING_ROW);
         expect_numbered_rows(paused, 4, 20 * pause + 1, 20);
         expect_pause_line(paused, 24);
         EXPECT_EQ(paused.row, 25);
@@ -144,14 +140,14 @@ TEST_F(DictionaryListingTest, TwoHundredFiftyEntriesPauseElevenTimesUpToRow220) 
     const ScreenGrid& shown = keys.screen_at(at_enter);
     expect_numbered_rows(shown, 1, 229, 22);
     EXPECT_EQ(row_of(shown, 23), BOTTOM_BORDER_ROW);
-    EXPECT_EQ(row_of(shown, 24), padded("                             stiskni ENTER"));
+    EXPECT_EQ(row_of(shown, 24), ENTER_PROMPT_ROW);
     EXPECT_EQ(keys.keys_left(), 0u);
     EXPECT_EQ(run.entry_number, 250);
     EXPECT_EQ(dictionary_file.entry_position(), 250);
 }
 
 TEST_F(DictionaryListingTest, EntryNumbersFrom1000OnPushTheirRowOneColumnRight) {
-    write_dictionary("d.slv", numbered_entries(1000));
+    write_dictionary("d", numbered_entries(1000));
     keys.type(path("d") + "\n");
     for (int pause = 0; pause < 11; ++pause) keys.press('x');
     const auto at_enter = keys.mark();
@@ -190,7 +186,7 @@ TEST_F(DictionaryListingTest, TheRemainderOfAFileIsNeitherShownNorRead) {
 }
 
 TEST_F(DictionaryListingTest, ATwoCodeKeyEndsOnePauseAndItsScanCodeTheNext) {
-    write_dictionary("d.slv", numbered_entries(41));
+    write_dictionary("d", numbered_entries(41));
     keys.type(path("d") + "\n");
     keys.press_scan(72);
     const auto at_enter = keys.mark();
@@ -210,11 +206,10 @@ TEST_F(DictionaryListingTest, AMissingDictionaryEndsTheRunWithError2UnderTheType
     const std::string typed = path("missing");
     keys.type(typed + "\n");
     EXPECT_EQ(status_of(DictionaryListing), 2);
-    EXPECT_EQ(screen_row(2), padded("                             Výpis ze slovníku"));
-    EXPECT_EQ(screen_row(4),
-              padded("Zadej název slovníku, ze ktereho chceš výpis (název.slv): " + typed));
-    EXPECT_EQ(screen_text(1, 5, 21), "Runtime error 002 at ");
-    EXPECT_EQ(screen_row(6), padded(""));
+    EXPECT_EQ(row_of(2), LISTING_TITLE_ROW);
+    EXPECT_EQ(row_of(4), padded(LISTING_NAME_PROMPT + typed));
+    EXPECT_EQ(text_of(1, 5, 21), "Runtime error 002 at ");
+    EXPECT_EQ(row_of(6), padded(""));
 }
 
 } // namespace

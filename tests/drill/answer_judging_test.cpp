@@ -1,25 +1,28 @@
 // Judging by exact byte comparison of the three answers read; the shown form's slot is ignored.
 #include "drill/answer_judging.hpp"
-#include "drill_fixture.hpp"
+#include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using AnswerJudgingTest = DrillTest;
+using Texts = std::array<std::string, 4>;
 
-TEST_F(AnswerJudgingTest, ShownFormFollowsTheDrillMode) {
+Texts cp852_texts(const Forms& forms) {
+    Texts texts;
+    for (std::size_t form = 0; form < 4; ++form) texts[form] = cp852(forms[form]);
+    return texts;
+}
+
+TEST(AnswerJudgingTest, ShownFormFollowsTheDrillMode) {
     const std::pair<DrillMode, VerbForm> cases[] = {
         {DrillMode::base_form, VerbForm::base_form},
         {DrillMode::czech_form, VerbForm::czech_form},
         {DrillMode::past_simple, VerbForm::past_simple},
         {DrillMode::past_participle, VerbForm::past_participle}};
-    for (const auto& [mode, form] : cases) {
-        run.drill_mode = mode;
-        EXPECT_EQ(shown_form(mode), form);
-    }
+    for (const auto& [mode, form] : cases) EXPECT_EQ(shown_form(mode), form);
 }
 
-TEST_F(AnswerJudgingTest, OnlyTheSameBytesAreRight) {
+TEST(AnswerJudgingTest, OnlyTheSameBytesAreRight) {
     struct Case {
         Forms stored;
         Forms answered; // the base form's slot is the shown one and holds junk
@@ -39,35 +42,26 @@ TEST_F(AnswerJudgingTest, OnlyTheSameBytesAreRight) {
         // A stored form has at most 12 bytes, so one byte more is wrong even if it begins alike.
         {{"x", "abcdefghijkl", "y", "z"}, {"?", "abcdefghijklm", "y", "z"}, false},
     };
-    run.drill_mode = DrillMode::base_form;
     for (const Case& c : cases) {
-        for (std::size_t form = 0; form < 4; ++form) {
-            run.form_text[form] = cp852(c.stored[form]);
-            run.answer_text[form] = cp852(c.answered[form]);
-        }
-        EXPECT_EQ(answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)),
+        EXPECT_EQ(answer_is_right(cp852_texts(c.stored), cp852_texts(c.answered),
+                                  shown_form(DrillMode::base_form)),
                   c.right)
             << c.answered[1] << "|" << c.answered[2] << "|" << c.answered[3];
     }
 }
 
-TEST_F(AnswerJudgingTest, EachModeComparesTheOtherThreeForms) {
+TEST(AnswerJudgingTest, EachModeComparesTheOtherThreeForms) {
+    const Texts forms = cp852_texts(GO);
     for (std::size_t shown = 0; shown < 4; ++shown) {
-        run.drill_mode = static_cast<DrillMode>(shown + 1);
-        for (std::size_t form = 0; form < 4; ++form) {
-            run.form_text[form] = cp852(GO[form]);
-            run.answer_text[form] = form == shown ? "junk" : cp852(GO[form]);
-        }
-        EXPECT_TRUE(answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
-            << shown;
+        const VerbForm shown_slot = shown_form(static_cast<DrillMode>(shown + 1));
+        Texts answers = forms;
+        answers[shown] = "junk";
+        EXPECT_TRUE(answer_is_right(forms, answers, shown_slot)) << shown;
         for (std::size_t wrong = 0; wrong < 4; ++wrong) {
             if (wrong == shown) continue;
-            const std::string kept = run.answer_text[wrong];
-            run.answer_text[wrong] += "x";
-            EXPECT_FALSE(
-                answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
-                << shown << " " << wrong;
-            run.answer_text[wrong] = kept;
+            Texts one_wrong = answers;
+            one_wrong[wrong] += "x";
+            EXPECT_FALSE(answer_is_right(forms, one_wrong, shown_slot)) << shown << " " << wrong;
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "drill/drill_loop.hpp"
-#include "drill_fixture.hpp"
+#include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
 namespace {
@@ -42,7 +42,7 @@ TEST_F(DrillDrawsTest, MixedDrillDrawsEntriesAndFormsUniformly) {
     constexpr std::size_t QUESTIONS = 4000;
     seed_random();
     const std::vector<Forms> verbs = ten_verbs();
-    const std::string name = make_dictionary("ten", verbs);
+    const std::string name = write_dictionary("ten", verbs);
     enter_drill('R', DrillMode::base_form);
     keys.type(name + "\n");
     answer_every_question(verbs, QUESTIONS);
@@ -69,7 +69,7 @@ TEST_F(DrillDrawsTest, MixedDrillDrawsEntriesAndFormsUniformly) {
 TEST_F(DrillDrawsTest, EachQuestionDrawsTheEntryAndThenInAMixedDrillTheForm) {
     constexpr std::size_t QUESTIONS = 30;
     const std::vector<Forms> verbs = ten_verbs();
-    const std::string name = make_dictionary("ten", verbs);
+    const std::string name = write_dictionary("ten", verbs);
     for (const bool mixed : {true, false}) {
         SCOPED_TRACE(mixed ? "mixed" : "fixed");
         // A fresh console starts the generator from the same state each time.
@@ -102,7 +102,7 @@ TEST_F(DrillDrawsTest, MixedDrillShowsEveryFormInItsCellAndAsksTheOthers) {
     constexpr int GRID_COLUMNS[] = {8, 24, 40, 56};
     constexpr std::uint8_t COLOURS[] = {9, 11, 3, 13};
     seed_random();
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     enter_drill('r', DrillMode::base_form);
     keys.type(name + "\n");
     answer_every_question({GO}, QUESTIONS);
@@ -115,7 +115,7 @@ TEST_F(DrillDrawsTest, MixedDrillShowsEveryFormInItsCellAndAsksTheOthers) {
             ++shown_count[shown];
             const int column = GRID_COLUMNS[shown];
             const int length = static_cast<int>(cp852(GO[shown]).size());
-            EXPECT_EQ(screen_text(column, 15, length), GO[shown]);
+            EXPECT_EQ(text_of(column, 15, length), GO[shown]);
             EXPECT_EQ(colour_at(column, 15), COLOURS[shown]);
             // The first answer is asked in the first cell that is not the shown one.
             EXPECT_EQ(grid.column, GRID_COLUMNS[shown == 0 ? 1 : 0]);

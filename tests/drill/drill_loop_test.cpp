@@ -5,7 +5,7 @@
 
 #include "dictionary/file/dictionary_file.hpp"
 #include "drill/drill_loop.hpp"
-#include "drill_fixture.hpp"
+#include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
 namespace {
@@ -29,13 +29,13 @@ std::size_t glyph_count(const std::string& utf8) {
 
 void expect_cell(int column, const std::string& text, std::uint8_t colour) {
     const int length = static_cast<int>(glyph_count(text));
-    EXPECT_EQ(screen_text(column, 15, length), text) << "at column " << column;
+    EXPECT_EQ(text_of(column, 15, length), text) << "at column " << column;
     for (int offset = 0; offset < length; ++offset)
         EXPECT_EQ(colour_at(column + offset, 15), colour) << "at column " << column + offset;
 }
 
 void expect_prompt_on(int row) {
-    EXPECT_EQ(screen_text(1, row, 40), "Pro návrat do hlavního menu stiskněte M ");
+    EXPECT_EQ(row_of(row), RETURN_PROMPT_ROW);
     for (int column = 1; column <= 38; ++column) EXPECT_EQ(colour_at(column, row), 6) << column;
     EXPECT_EQ(colour_at(39, row), 14);
     EXPECT_EQ(console_grid().column, 40);
@@ -45,7 +45,7 @@ void expect_prompt_on(int row) {
 // The name prompt, wrapped by a long typed path, still stands on one of the rows above.
 bool prompt_stands_above(int row) {
     for (int above = row - 1; above >= row - 3; --above)
-        if (screen_text(1, above, 6) == "Zadej ") return true;
+        if (text_of(1, above, 6) == "Zadej ") return true;
     return false;
 }
 
@@ -57,9 +57,8 @@ TEST_F(DrillLoopTest, AsksTheNameOnRow25BelowTheMenu) {
     enter_drill('b', DrillMode::base_form);
     keys.type("slovnik");
     EXPECT_THROW(DrillLoop(), KeysExhausted);
-    EXPECT_EQ(screen_text(1, 23, 10), "menu above");
-    EXPECT_EQ(screen_text(1, 25, 69),
-              "Zadej název slovníku, ze kterého chceš vyzkoušet (název.slv): slovnik");
+    EXPECT_EQ(text_of(1, 23, 10), "menu above");
+    EXPECT_EQ(text_of(1, 25, 69), DRILL_NAME_PROMPT + "slovnik");
     for (int column = 1; column <= 69; ++column) {
         const bool yellow = (column >= 51 && column <= 55) || column >= 63;
         EXPECT_EQ(colour_at(column, 25), yellow ? 14 : 15) << column;
@@ -67,7 +66,7 @@ TEST_F(DrillLoopTest, AsksTheNameOnRow25BelowTheMenu) {
 }
 
 TEST_F(DrillLoopTest, OneEntryIsJudgedRightAndWrongInEveryFixedDrill) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     for (std::size_t shown = 0; shown < 4; ++shown) {
         for (const bool right : {true, false}) {
             SCOPED_TRACE("shown form " + std::to_string(shown) + (right ? " right" : " wrong"));
@@ -78,7 +77,7 @@ TEST_F(DrillLoopTest, OneEntryIsJudgedRightAndWrongInEveryFixedDrill) {
                 typed[last_asked][0] = static_cast<char>(std::toupper(typed[last_asked][0]));
             attach_console(keys, tones);
             tones.calls.clear();
-            run = RunState{};
+            reset_run();
             run.sound_on = 1;
             enter_drill(FIXED_DRILL_KEYS[shown], mode);
             keys.type(name + "\n" + answers_for(typed, mode) + "m");
@@ -88,17 +87,17 @@ TEST_F(DrillLoopTest, OneEntryIsJudgedRightAndWrongInEveryFixedDrill) {
             EXPECT_EQ(run.dictionary_path, name + ".slv");
             EXPECT_EQ(run.entry_number, 1);
             EXPECT_EQ(run.drill_mode, mode);
-            EXPECT_EQ(screen_text(6, 11, 1), "╔");
-            EXPECT_EQ(screen_text(6, 16, 1), "╚");
+            EXPECT_EQ(text_of(6, 11, 1), "╔");
+            EXPECT_EQ(text_of(6, 16, 1), "╚");
             for (std::size_t form = 0; form < 4; ++form)
                 expect_cell(GRID_COLUMNS[form], typed[form], CELL_COLOURS[form]);
             if (right) {
-                EXPECT_EQ(screen_text(36, 17, 5), "DOBŘE");
+                EXPECT_EQ(text_of(36, 17, 5), "DOBŘE");
                 expect_prompt_on(18);
                 EXPECT_EQ(tones.calls, TUNE);
             } else {
-                EXPECT_EQ(screen_text(34, 17, 11), "ŠPATNĚ  !!!");
-                EXPECT_EQ(screen_text(8, 22, 13), "           go");
+                EXPECT_EQ(text_of(34, 17, 11), "ŠPATNĚ  !!!");
+                EXPECT_EQ(text_of(8, 22, 13), "           go");
                 expect_prompt_on(24);
                 EXPECT_EQ(tones.calls, BUZZ);
             }
@@ -111,7 +110,7 @@ TEST_F(DrillLoopTest, OneEntryIsJudgedRightAndWrongInEveryFixedDrill) {
 }
 
 TEST_F(DrillLoopTest, AnyKeyButMAsksTheNextQuestionWithoutAskingTheNameAgain) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     const std::string answers = answers_for(GO, DrillMode::past_simple);
     enter_drill('I', DrillMode::past_simple);
     keys.type(name + "\n" + answers);
@@ -131,9 +130,9 @@ TEST_F(DrillLoopTest, AnyKeyButMAsksTheNextQuestionWithoutAskingTheNameAgain) {
 }
 
 TEST_F(DrillLoopTest, EnterAloneDrillsTheDefaultDictionary) {
-    make_dictionary("TuLo", {GO});
+    write_dictionary("TuLo", {GO});
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory);
+    std::filesystem::current_path(directory());
     enter_drill('b', DrillMode::base_form);
     keys.type("\n" + answers_for(GO, DrillMode::base_form) + "m");
     DrillLoop();
@@ -143,35 +142,35 @@ TEST_F(DrillLoopTest, EnterAloneDrillsTheDefaultDictionary) {
 }
 
 TEST_F(DrillLoopTest, LongAnswersRunOverTheFrameAndAreWrong) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     enter_drill('b', DrillMode::base_form);
     keys.type(name + "\nabcdefghijklmnop\nwent\ngone\nm");
     DrillLoop();
     EXPECT_EQ(run.answer_text[1], "abcdefghijklmnop");
-    EXPECT_EQ(screen_text(24, 15, 16), "abcdefghijklmnop");
+    EXPECT_EQ(text_of(24, 15, 16), "abcdefghijklmnop");
     EXPECT_EQ(colour_at(38, 15), 11); // the frame character under the answer is gone
-    EXPECT_EQ(screen_text(40, 15, 4), "went");
-    EXPECT_EQ(screen_text(34, 17, 11), "ŠPATNĚ  !!!");
+    EXPECT_EQ(text_of(40, 15, 4), "went");
+    EXPECT_EQ(text_of(34, 17, 11), "ŠPATNĚ  !!!");
     expect_prompt_on(24);
 }
 
 TEST_F(DrillLoopTest, AnAnswerReachingColumn80PutsTheVerdictOneRowLower) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     enter_drill('b', DrillMode::base_form);
     const std::string to_column_80(25, 'z');
     keys.type(name + "\njít\nwent\n" + to_column_80 + "\nm");
     DrillLoop();
-    EXPECT_EQ(screen_text(56, 15, 25), to_column_80);
-    EXPECT_EQ(screen_text(6, 16, 1), "╚");
-    EXPECT_EQ(screen_row(17), std::string(80, ' '));
-    EXPECT_EQ(screen_text(34, 18, 11), "ŠPATNĚ  !!!");
-    EXPECT_EQ(screen_text(8, 23, 13), "           go");
-    EXPECT_EQ(screen_text(6, 24, 1), "╚");
+    EXPECT_EQ(text_of(56, 15, 25), to_column_80);
+    EXPECT_EQ(text_of(6, 16, 1), "╚");
+    EXPECT_EQ(row_of(17), std::string(80, ' '));
+    EXPECT_EQ(text_of(34, 18, 11), "ŠPATNĚ  !!!");
+    EXPECT_EQ(text_of(8, 23, 13), "           go");
+    EXPECT_EQ(text_of(6, 24, 1), "╚");
     expect_prompt_on(25);
 }
 
 TEST_F(DrillLoopTest, WithTheSoundOffNothingSoundsAndBothVerdictsCount) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     run.sound_on = 0;
     enter_drill('c', DrillMode::czech_form);
     const std::string right = answers_for(GO, DrillMode::czech_form);
@@ -180,12 +179,12 @@ TEST_F(DrillLoopTest, WithTheSoundOffNothingSoundsAndBothVerdictsCount) {
     EXPECT_TRUE(tones.calls.empty());
     EXPECT_EQ(run.drill_score.correct_count, 2);
     EXPECT_EQ(run.drill_score.wrong_count, 1);
-    EXPECT_EQ(screen_text(36, 17, 5), "DOBŘE");
+    EXPECT_EQ(text_of(36, 17, 5), "DOBŘE");
 }
 
 TEST_F(DrillLoopTest, AMissingDictionaryStopsWithError2RightAfterTheName) {
     enter_drill('b', DrillMode::base_form);
-    keys.type((directory / "missing").string() + "\n" + "go\n");
+    keys.type(path("missing") + "\n" + "go\n");
     try {
         DrillLoop();
         FAIL() << "the drill went on";
@@ -193,12 +192,12 @@ TEST_F(DrillLoopTest, AMissingDictionaryStopsWithError2RightAfterTheName) {
         EXPECT_EQ(ended.status, 2);
     }
     EXPECT_EQ(keys.keys_left(), 3u);
-    EXPECT_EQ(screen_text(1, 24, 35), "Runtime error 002 at open_existing.");
+    EXPECT_EQ(text_of(1, 24, 35), "Runtime error 002 at open_existing.");
     EXPECT_TRUE(prompt_stands_above(24));
 }
 
 TEST_F(DrillLoopTest, AnEmptyDictionaryStopsWithError100AtTheFirstQuestion) {
-    const std::string name = make_dictionary("empty", {});
+    const std::string name = write_dictionary("empty", NO_ENTRIES);
     enter_drill('r', DrillMode::base_form);
     keys.type(name + "\n" + "go\n");
     try {
@@ -209,12 +208,12 @@ TEST_F(DrillLoopTest, AnEmptyDictionaryStopsWithError100AtTheFirstQuestion) {
     }
     EXPECT_EQ(keys.keys_left(), 3u);
     EXPECT_EQ(run.entry_number, 1);
-    EXPECT_EQ(screen_text(1, 24, 32), "Runtime error 100 at read_entry.");
+    EXPECT_EQ(text_of(1, 24, 32), "Runtime error 100 at read_entry.");
     EXPECT_TRUE(prompt_stands_above(24));
 }
 
 TEST_F(DrillLoopTest, TheDictionaryIsOpenOnlyWhileAQuestionIsAsked) {
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     const std::string answers = answers_for(GO, DrillMode::base_form);
     std::vector<bool> open_at_key;
     keys.before_key = [&] { open_at_key.push_back(dictionary_file.is_open()); };
@@ -232,14 +231,14 @@ TEST_F(DrillLoopTest, TheDictionaryIsOpenOnlyWhileAQuestionIsAsked) {
 
 TEST_F(DrillLoopTest, ADictionaryChangedBetweenQuestionsIsSeenByTheNext) {
     const Forms be = {"be", "být", "was", "been"};
-    const std::string name = make_dictionary("grows", {GO});
+    const std::string name = write_dictionary("grows", {GO});
     enter_drill('b', DrillMode::base_form);
     keys.type(name + "\n");
     answer_every_question({GO, be}, 60);
     const auto answer = keys.before_key;
     keys.before_key = [&] {
         // At the first question's prompt the learner's dictionary gets a second verb.
-        if (drawn.size() == 1 && keys.keys_left() == 1) make_dictionary("grows", {GO, be});
+        if (drawn.size() == 1 && keys.keys_left() == 1) write_dictionary("grows", {GO, be});
         answer();
     };
 

@@ -3,65 +3,31 @@
 #include "drill/answer_grid.hpp"
 #include "drill/correct_answer_cue.hpp"
 #include "drill/wrong_answer_screen.hpp"
-#include "drill_fixture.hpp"
+#include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
 namespace {
 
 using Call = RecordingTone::Call;
 
-std::string repeat(std::string_view text, int times) {
-    std::string result;
-    for (int i = 0; i < times; ++i) result += text;
-    return result;
-}
-
-// A frame line: five blanks, then four cells of 15 between the given frame characters.
-std::string frame_line(std::string_view left, std::string_view fill, std::string_view join,
-                       std::string_view right) {
-    const std::string cell = repeat(fill, 15);
-    return "     " + std::string(left) + cell + std::string(join) + cell + std::string(join) +
-           cell + std::string(join) + cell + std::string(right);
-}
-
-const std::string TOP = frame_line("╔", "═", "╦", "╗");
-const std::string SEPARATOR = frame_line("╠", "═", "╬", "╣");
-const std::string EMPTY_ROW = frame_line("║", " ", "║", "║");
-const std::string BOTTOM = frame_line("╚", "═", "╩", "╝");
-const std::string ENGLISH =
-    "     ║   Base form   ║     česky     ║  past simple  ║past participle║";
-const std::string CZECH = "     ║ Základní tvar ║     česky     ║  minulý čas   ║předminulý čas ║";
-
-struct Run {
-    int length;
-    std::uint8_t colour;
-};
-
 // The colours of columns 1 to 70 given as runs of equal colour.
-std::vector<std::uint8_t> colour_runs(std::initializer_list<Run> runs) {
-    std::vector<std::uint8_t> colours;
-    for (const Run& r : runs)
-        colours.insert(colours.end(), static_cast<std::size_t>(r.length), r.colour);
+std::vector<std::uint8_t>
+grid_row_colours(std::initializer_list<std::pair<int, std::uint8_t>> runs) {
+    std::vector<std::uint8_t> colours = colour_runs(runs);
     EXPECT_EQ(colours.size(), 70u);
     return colours;
 }
 
 std::vector<std::uint8_t> title_row_colours(std::uint8_t frame) {
-    return colour_runs({{7, frame},
-                        {14, 9},
-                        {1, frame},
-                        {15, 11},
-                        {1, frame},
-                        {15, 3},
-                        {1, frame},
-                        {15, 13},
-                        {1, frame}});
-}
-
-std::vector<std::uint8_t> colours_of_row(int row) {
-    std::vector<std::uint8_t> colours;
-    for (int column = 1; column <= 70; ++column) colours.push_back(colour_at(column, row));
-    return colours;
+    return grid_row_colours({{7, frame},
+                             {14, 9},
+                             {1, frame},
+                             {15, 11},
+                             {1, frame},
+                             {15, 3},
+                             {1, frame},
+                             {15, 13},
+                             {1, frame}});
 }
 
 struct TableLine {
@@ -72,9 +38,8 @@ struct TableLine {
 
 void expect_lines(const std::vector<TableLine>& lines) {
     for (const TableLine& line : lines) {
-        EXPECT_EQ(screen_text(1, line.row, 70), line.text) << "row " << line.row;
-        EXPECT_EQ(screen_text(71, line.row, 10), std::string(10, ' ')) << "row " << line.row;
-        EXPECT_EQ(colours_of_row(line.row), line.colours) << "row " << line.row;
+        EXPECT_EQ(row_of(line.row), line.text) << "row " << line.row;
+        EXPECT_EQ(colours_of(line.row, 70), line.colours) << "row " << line.row;
     }
 }
 
@@ -94,13 +59,13 @@ using AnswerGridTest = DrillTest;
 TEST_F(AnswerGridTest, DrawsRows11To16BelowTheBannerAndLeavesWhiteAtRow17) {
     TitleBanner();
     AnswerGrid();
-    const auto white = colour_runs({{70, 15}});
-    expect_lines({{11, TOP, white},
-                  {12, ENGLISH, title_row_colours(15)},
-                  {13, CZECH, title_row_colours(15)},
-                  {14, SEPARATOR, white},
-                  {15, EMPTY_ROW, white},
-                  {16, BOTTOM, white}});
+    const auto white = grid_row_colours({{70, 15}});
+    expect_lines({{11, GRID_TOP_ROW, white},
+                  {12, GRID_ENGLISH_TITLES_ROW, title_row_colours(15)},
+                  {13, GRID_CZECH_TITLES_ROW, title_row_colours(15)},
+                  {14, GRID_SEPARATOR_ROW, white},
+                  {15, answer_row(), white},
+                  {16, GRID_BOTTOM_ROW, white}});
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 17);
     EXPECT_EQ(console_grid().colour, 15);
@@ -110,9 +75,9 @@ TEST_F(AnswerGridTest, DrawsRows11To16BelowTheBannerAndLeavesWhiteAtRow17) {
 TEST_F(AnswerGridTest, WritesFromWhereverTheCursorStands) {
     move_cursor(1, 3);
     AnswerGrid();
-    EXPECT_EQ(screen_text(1, 3, 70), TOP);
-    EXPECT_EQ(screen_text(1, 7, 70), EMPTY_ROW);
-    EXPECT_EQ(screen_text(1, 8, 70), BOTTOM);
+    EXPECT_EQ(row_of(3), GRID_TOP_ROW);
+    EXPECT_EQ(row_of(7), answer_row());
+    EXPECT_EQ(row_of(8), GRID_BOTTOM_ROW);
     EXPECT_EQ(console_grid().row, 9);
 }
 
@@ -124,19 +89,17 @@ TEST_F(WrongAnswerScreenTest, DrawsTheVerdictAndTheRightFormsBelowTheGrid) {
     draw_question_grid();
     WrongAnswerScreen();
 
-    const auto red = colour_runs({{70, 12}});
-    const std::string forms_row =
-        "     ║            go ║           jít ║          went ║          gone ║";
-    const auto forms_colours = colour_runs(
+    const auto red = grid_row_colours({{70, 12}});
+    const auto forms_colours = grid_row_colours(
         {{7, 12}, {13, 9}, {3, 12}, {13, 11}, {3, 12}, {13, 3}, {3, 12}, {13, 13}, {2, 12}});
-    expect_lines({{16, BOTTOM, colour_runs({{70, 15}})},
-                  {18, TOP, red},
-                  {19, ENGLISH, title_row_colours(12)},
-                  {20, CZECH, title_row_colours(12)},
-                  {21, SEPARATOR, red},
-                  {22, forms_row, forms_colours},
-                  {23, BOTTOM, red}});
-    EXPECT_EQ(screen_row(17), std::string(33, ' ') + "ŠPATNĚ  !!!" + std::string(36, ' '));
+    expect_lines({{16, GRID_BOTTOM_ROW, grid_row_colours({{70, 15}})},
+                  {18, GRID_TOP_ROW, red},
+                  {19, GRID_ENGLISH_TITLES_ROW, title_row_colours(12)},
+                  {20, GRID_CZECH_TITLES_ROW, title_row_colours(12)},
+                  {21, GRID_SEPARATOR_ROW, red},
+                  {22, right_forms_row(GO), forms_colours},
+                  {23, GRID_BOTTOM_ROW, red}});
+    EXPECT_EQ(row_of(17), WRONG_VERDICT_ROW);
     for (int column = 1; column <= 44; ++column) EXPECT_EQ(colour_at(column, 17), 140) << column;
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 24);
@@ -160,8 +123,8 @@ TEST_F(WrongAnswerScreenTest, RightJustifiesEveryFormIn13Columns) {
         draw_question_grid();
         WrongAnswerScreen();
         for (int column : columns) {
-            EXPECT_EQ(screen_text(column, 22, 13), c.cell) << c.form << " at " << column;
-            EXPECT_EQ(screen_text(column + 14, 22, 1), "║") << c.form << " at " << column;
+            EXPECT_EQ(text_of(column, 22, 13), c.cell) << c.form << " at " << column;
+            EXPECT_EQ(text_of(column + 14, 22, 1), "║") << c.form << " at " << column;
         }
     }
 }
@@ -181,8 +144,8 @@ TEST_F(WrongAnswerScreenTest, BuzzesBeforeTheVerdictOnlyWhenTheSoundIsOne) {
         draw_question_grid();
         WrongAnswerScreen();
         EXPECT_EQ(tones.calls, c.calls) << int{c.sound_on};
-        EXPECT_EQ(screen_text(34, 17, 11), "ŠPATNĚ  !!!") << int{c.sound_on};
-        EXPECT_EQ(screen_text(6, 22, 1), "║") << int{c.sound_on};
+        EXPECT_EQ(text_of(34, 17, 11), "ŠPATNĚ  !!!") << int{c.sound_on};
+        EXPECT_EQ(text_of(6, 22, 1), "║") << int{c.sound_on};
         // The tone sounds while the verdict row is still empty.
         for (const ScreenGrid& screen : tones.screens_at_tone_on)
             EXPECT_EQ(row_utf8(screen.rows[17 - 1]), std::string(80, ' '));
@@ -203,9 +166,9 @@ TEST_F(CorrectAnswerCueTest, WritesDobreOnRow17ThenPlaysTheRisingTune) {
     run.sound_on = 1;
     draw_question_grid();
     CorrectAnswerCue();
-    EXPECT_EQ(screen_row(17), std::string(35, ' ') + "DOBŘE" + std::string(40, ' '));
+    EXPECT_EQ(row_of(17), RIGHT_VERDICT_ROW);
     for (int column = 1; column <= 40; ++column) EXPECT_EQ(colour_at(column, 17), 10) << column;
-    EXPECT_EQ(screen_text(1, 16, 70), BOTTOM);
+    EXPECT_EQ(row_of(16), GRID_BOTTOM_ROW);
     EXPECT_EQ(console_grid().column, 1);
     EXPECT_EQ(console_grid().row, 18);
     EXPECT_EQ(tones.calls, (std::vector<Call>{{Call::on, 250},
@@ -226,7 +189,7 @@ TEST_F(CorrectAnswerCueTest, CountsWithoutATuneWhenTheSoundIsNotOne) {
         run.sound_on = sound;
         draw_question_grid();
         CorrectAnswerCue();
-        EXPECT_EQ(screen_text(36, 17, 5), "DOBŘE");
+        EXPECT_EQ(text_of(36, 17, 5), "DOBŘE");
     }
     EXPECT_TRUE(tones.calls.empty());
     EXPECT_EQ(run.drill_score.correct_count, 2);

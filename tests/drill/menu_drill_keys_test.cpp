@@ -5,7 +5,7 @@
 
 #include "app/main_menu.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "drill_fixture.hpp"
+#include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
 namespace {
@@ -27,11 +27,11 @@ TEST_F(MenuDrillKeysTest, EachDrillKeyRunsTheDrillAndReturnsThroughTheFreshEntry
                           {'t', DrillMode::past_participle},
                           {'R', std::nullopt},
                           {'r', std::nullopt}};
-    const std::string name = make_dictionary("one", {GO});
+    const std::string name = write_dictionary("one", {GO});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.key)));
         attach_console(keys, tones);
-        run = RunState{};
+        reset_run();
         tones.calls.clear();
         drawn.clear();
         // The sound is switched off first; it must stay off for the whole drill.
@@ -53,7 +53,7 @@ TEST_F(MenuDrillKeysTest, EachDrillKeyRunsTheDrillAndReturnsThroughTheFreshEntry
             tones.calls.begin(), tones.calls.end(),
             [](const RecordingTone::Call& call) { return call.kind == RecordingTone::Call::on; }));
         EXPECT_EQ(run.sound_on, 1);
-        EXPECT_EQ(screen_text(1, 12, 14), "Vypnout zvuk ?");
+        EXPECT_EQ(row_of(12), menu_row(12));
         EXPECT_EQ(colour_at(2, 12), 14);
         EXPECT_FALSE(dictionary_file.is_open());
         EXPECT_EQ(keys.keys_left(), 0u);

@@ -7,11 +7,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string BASE_PROMPT = "Zadej nový základní tvar : ";
-const std::string CZECH_PROMPT = "Zadej nový český tvar : ";
-const std::string PAST_PROMPT = "Zadej nový minulý čas : ";
-const std::string PARTICIPLE_PROMPT = "Zadej nový predminulý čas : ";
-
 using AddVerbTest = MorvexTest;
 
 TEST_F(AddVerbTest, TheTypedVerbIsAppendedAndTheDictionaryListedAgain) {
@@ -24,25 +19,27 @@ TEST_F(AddVerbTest, TheTypedVerbIsAppendedAndTheDictionaryListedAgain) {
     ASSERT_TRUE(session.wait_for(text_at(1, 4, "Zadej název slovníku, ze ktereho")));
     session.send("verbs\r");
     ASSERT_TRUE(session.wait_for(enter_prompt_on(11)));
-    EXPECT_TRUE(header_at(session.screen(), 5, LISTING_HEADINGS));
+    EXPECT_TRUE(header_at(session.screen(), 5, LISTING_HEADING_ROW));
     session.send("\r");
-    ASSERT_TRUE(session.wait_for(text_at(1, 13, BASE_PROMPT)));
+    ASSERT_TRUE(session.wait_for(text_at(1, 13, ADDING_BASE_PROMPT)));
 
     const Screen& screen = session.screen();
     session.send("lie\rležet\rlay\rlain");
     ASSERT_TRUE(session.wait_for(text_at(29, 16, "lain")));
-    EXPECT_TRUE(row_shows(screen, 13, padded(BASE_PROMPT + "lie"), {{1, 27, 15}, {28, 80, 9}}));
-    EXPECT_TRUE(row_shows(screen, 14, padded(CZECH_PROMPT + "ležet"), {{1, 24, 15}, {25, 80, 11}}));
-    EXPECT_TRUE(row_shows(screen, 15, padded(PAST_PROMPT + "lay"), {{1, 24, 15}, {25, 80, 3}}));
     EXPECT_TRUE(
-        row_shows(screen, 16, padded(PARTICIPLE_PROMPT + "lain"), {{1, 28, 15}, {29, 80, 13}}));
+        row_shows(screen, 13, padded(ADDING_BASE_PROMPT + "lie"), {{1, 27, 15}, {28, 80, 9}}));
+    EXPECT_TRUE(
+        row_shows(screen, 14, padded(ADDING_CZECH_PROMPT + "ležet"), {{1, 24, 15}, {25, 80, 11}}));
+    EXPECT_TRUE(
+        row_shows(screen, 15, padded(ADDING_PAST_PROMPT + "lay"), {{1, 24, 15}, {25, 80, 3}}));
+    EXPECT_TRUE(row_shows(screen, 16, padded(ADDING_PARTICIPLE_PROMPT + "lain"),
+                          {{1, 28, 15}, {29, 80, 13}}));
     EXPECT_EQ(file_bytes(dictionary), before) << "nothing is written before the fourth line";
 
     session.send("\r");
     ASSERT_TRUE(session.wait_for(enter_prompt_on(11)));
-    EXPECT_TRUE(row_shows(screen, 2, padded("                             Výpis ze slovniku"),
-                          {{1, 80, 10}}));
-    EXPECT_TRUE(header_at(screen, 4, RELISTING_HEADINGS));
+    EXPECT_TRUE(row_shows(screen, 2, ADDING_LISTING_TITLE_ROW, {{1, 80, 10}}));
+    EXPECT_TRUE(header_at(screen, 4, RELISTING_HEADING_ROW));
     EXPECT_TRUE(entry_row_at(screen, 7, entry_row(1, "go", "jít", "went", "gone")));
     EXPECT_TRUE(
         entry_row_at(screen, 8, entry_row(2, "understand", "rozumět", "understood", "understood")));

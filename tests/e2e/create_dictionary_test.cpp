@@ -8,8 +8,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string NAME_PROMPT = "Zadej název slovníku, který chceš vytvořit (název.slv): ";
-const std::string COUNT_PROMPT = "Zadej počet nepravidelných sloves : ";
 // The first twelve letters of "nejpřívětivější".
 const std::string NEJPRIVETIVE_852 = "nejp\xFD\xA1v\xD8tiv\xD8";
 
@@ -37,7 +35,7 @@ class CreateDictionaryTest : public MorvexTest {
     void SetUp() override {
         MorvexTest::SetUp();
         session.send("v");
-        ASSERT_TRUE(session.wait_for(text_at(1, 4, NAME_PROMPT)));
+        ASSERT_TRUE(session.wait_for(text_at(1, 4, CREATING_NAME_PROMPT)));
     }
 
     std::filesystem::path file(const char* name) const {
@@ -68,8 +66,10 @@ TEST_F(CreateDictionaryTest, TypedVerbsAreEchoedInTheirColoursAndStoredAsCp852Re
     ASSERT_TRUE(session.wait_for(text_at(1, 23, "Počet slovíček ve slovníku : 3")));
 
     std::vector<ShownRow> rows = {
-        {2, "                          Vytváření noveho slovníku", {{1, 80, 10}}},
-        {4, NAME_PROMPT + "slovnik", {{1, 44, 12}, {45, 49, 14}, {50, 56, 12}, {57, 80, 14}}},
+        {2, CREATING_TITLE_ROW, {{1, 80, 10}}},
+        {4,
+         CREATING_NAME_PROMPT + "slovnik",
+         {{1, 44, 12}, {45, 49, 14}, {50, 56, 12}, {57, 80, 14}}},
         {6, COUNT_PROMPT + "3", {{1, 36, 15}, {37, 80, 14}}},
         {23, "Počet slovíček ve slovníku : 3", {{1, 29, 6}, {30, 80, 14}}},
     };
@@ -99,14 +99,14 @@ TEST_F(CreateDictionaryTest, TypedVerbsAreEchoedInTheirColoursAndStoredAsCp852Re
 
 // Enter alone names the default dictionary, which is emptied before the count is asked.
 TEST_F(CreateDictionaryTest, AnEmptyNameReplacesTheStarterDictionaryAndACountOf0LeavesItEmpty) {
-    write_file(file("TuLo.slv"), numbered_records(3));
+    write_file(file("TuLo.slv"), record_bytes(numbered_entries(3)));
     session.send("\r");
     ASSERT_TRUE(session.wait_for(text_at(1, 6, COUNT_PROMPT)));
     EXPECT_EQ(file_bytes(file("TuLo.slv")), "");
 
     session.send("0\r");
     ASSERT_TRUE(session.wait_for(text_at(1, 8, "Počet slovíček ve slovníku : 0")));
-    EXPECT_EQ(session.row_text(4), padded(NAME_PROMPT));
+    EXPECT_EQ(session.row_text(4), padded(CREATING_NAME_PROMPT));
     EXPECT_EQ(session.row_text(7), padded(""));
     EXPECT_EQ(session.cursor(), (CursorView{1, 9, true}));
     session.send("\r");

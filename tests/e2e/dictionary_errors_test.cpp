@@ -30,7 +30,7 @@ struct ErrorCase {
     std::vector<ResourceLimit> limits{};
 };
 
-const std::string TWO_ENTRIES = numbered_records(2);
+const std::string TWO_ENTRIES = record_bytes(numbered_entries(2));
 const std::string GO = record(field("go"), field(JIT_852), field("went"), field("gone"));
 // "was" typed over "went" leaves its "t" behind.
 const std::string BE =

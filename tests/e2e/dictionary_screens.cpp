@@ -1,9 +1,6 @@
-// The expected lines of a dictionary table, their colour checks, the listing's waits, and raw
-// dictionary bytes.
+// The colour checks of a dictionary table's lines, the listing's waits, and raw dictionary bytes.
 #include "dictionary_screens.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace morvex::e2e {
@@ -22,39 +19,15 @@ const std::vector<ColourRun> TABLE_ROW_COLOURS = {
 };
 const std::vector<ColourRun> FRAME_LINE_COLOURS = {{1, 80, WHITE}};
 
-std::string right_justified(std::string_view utf8, std::size_t width) {
-    const std::size_t cells = cell_count(utf8);
-    return std::string(cells < width ? width - cells : 0, ' ') + std::string(utf8);
-}
-
-std::string heading_row(const Headings& headings) {
-    return padded(std::string("  ║ ") + headings.order + "║   Base form  ║" + headings.czech +
-                  "║ past simple  ║past participle║");
-}
-
 } // namespace
-
-const std::string TOP_BORDER =
-    padded("  ╔════════╦══════════════╦══════════════╦══════════════╦═══════════════╗");
-const std::string SEPARATOR =
-    padded("  ╠════════╬══════════════╬══════════════╬══════════════╬═══════════════╣");
-const std::string BOTTOM_BORDER =
-    padded("  ╚════════╩══════════════╩══════════════╩══════════════╩═══════════════╝");
-const std::string PAUSE_LINE =
-    padded("  ╚════════╩══════════════╩═  Výpis  pozastaven  ═══════╩═══════════════╝");
-const std::string ENTER_PROMPT = padded("                             stiskni ENTER");
-const std::string LISTING_TITLE = padded("                             Výpis ze slovníku");
 
 std::string entry_row(int number, std::string_view base, std::string_view czech,
                       std::string_view past, std::string_view participle) {
-    return padded("  ║  " + right_justified(std::to_string(number), 3) + ".  ║ " +
-                  right_justified(base, 12) + " ║ " + right_justified(czech, 12) + " ║ " +
-                  right_justified(past, 12) + " ║ " + right_justified(participle, 13) + " ║");
+    return listing_row(number, testing::make_entry(base, czech, past, participle));
 }
 
 std::string numbered_row(int k) {
-    const std::string n = std::to_string(k);
-    return entry_row(k, "b" + n, "c" + n, "p" + n, "q" + n);
+    return listing_row(k, numbered_entry(k));
 }
 
 ::testing::AssertionResult row_shows(const Screen& screen, int row, const std::string& text,
@@ -69,12 +42,13 @@ std::string numbered_row(int k) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult header_at(const Screen& screen, int row, const Headings& headings) {
-    if (auto top = row_shows(screen, row, TOP_BORDER, FRAME_LINE_COLOURS); !top) return top;
-    if (auto headings_row = row_shows(screen, row + 1, heading_row(headings), TABLE_ROW_COLOURS);
-        !headings_row)
-        return headings_row;
-    return row_shows(screen, row + 2, SEPARATOR, FRAME_LINE_COLOURS);
+::testing::AssertionResult header_at(const Screen& screen, int row,
+                                     const std::string& heading_row) {
+    if (auto top = row_shows(screen, row, testing::TOP_BORDER_ROW, FRAME_LINE_COLOURS); !top)
+        return top;
+    if (auto headings = row_shows(screen, row + 1, heading_row, TABLE_ROW_COLOURS); !headings)
+        return headings;
+    return row_shows(screen, row + 2, testing::SEPARATOR_ROW, FRAME_LINE_COLOURS);
 }
 
 ::testing::AssertionResult entry_row_at(const Screen& screen, int row, const std::string& text) {
@@ -82,27 +56,28 @@ std::string numbered_row(int k) {
 }
 
 ::testing::AssertionResult bottom_border_at(const Screen& screen, int row) {
-    return row_shows(screen, row, BOTTOM_BORDER, FRAME_LINE_COLOURS);
+    return row_shows(screen, row, BOTTOM_BORDER_ROW, FRAME_LINE_COLOURS);
 }
 
 ::testing::AssertionResult pause_line_at(const Screen& screen, int row) {
-    return row_shows(screen, row, PAUSE_LINE,
+    return row_shows(screen, row, PAUSE_ROW,
                      {{1, 28, WHITE}, {29, 49, BLINKING_LIGHT_RED}, {50, 80, WHITE}});
 }
 
 ::testing::AssertionResult enter_prompt_at(const Screen& screen, int row) {
-    return row_shows(screen, row, ENTER_PROMPT, {{1, 80, BLINKING_LIGHT_GREEN}});
+    return row_shows(screen, row, ENTER_PROMPT_ROW, {{1, 80, BLINKING_LIGHT_GREEN}});
 }
 
 Condition paused_below(std::string entry_row_text) {
     return [entry_row_text = std::move(entry_row_text)](const Screen& screen) {
-        return screen.row_text(23) == entry_row_text && screen.row_text(24) == PAUSE_LINE;
+        return screen.row_text(23) == entry_row_text && screen.row_text(24) == PAUSE_ROW;
     };
 }
 
 Condition enter_prompt_on(int row) {
     return [row](const Screen& screen) {
-        if (screen.row_text(row - 1) != BOTTOM_BORDER || screen.row_text(row) != ENTER_PROMPT)
+        if (screen.row_text(row - 1) != BOTTOM_BORDER_ROW ||
+            screen.row_text(row) != ENTER_PROMPT_ROW)
             return false;
         for (int below = row + 1; below <= screen.rows(); ++below)
             if (screen.row_text(below) != padded("")) return false;
@@ -124,27 +99,6 @@ std::string field(std::string_view text) {
 std::string record(const std::string& base, const std::string& czech, const std::string& past,
                    const std::string& participle) {
     return base + czech + past + participle;
-}
-
-std::string numbered_records(int count) {
-    std::string bytes;
-    for (int k = 1; k <= count; ++k) {
-        const std::string n = std::to_string(k);
-        bytes += record(field("b" + n), field("c" + n), field("p" + n), field("q" + n));
-    }
-    return bytes;
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace morvex::e2e

@@ -1,6 +1,5 @@
-// The dictionary screens as the terminal shows them: the table's lines and their colours, the
-// waits for a listing's pause and closing prompt, and dictionary files written and read back as
-// raw bytes.
+// The dictionary screens as the terminal shows them: the table's lines in their colours, the
+// waits for a listing's pause and closing prompt, and dictionary files as raw bytes.
 #pragma once
 
 #include <filesystem>
@@ -9,40 +8,52 @@
 #include <vector>
 
 #include "morvex_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 
-// The full-width lines of a dictionary table and the listing's closing prompt, padded to 80.
-extern const std::string TOP_BORDER;
-extern const std::string SEPARATOR;
-extern const std::string BOTTOM_BORDER;
-extern const std::string PAUSE_LINE;
-extern const std::string ENTER_PROMPT;
-extern const std::string LISTING_TITLE;
+// The rows, the prompts and the records the headless tests expect as well.
+using testing::ADDING_BASE_PROMPT;
+using testing::ADDING_CZECH_PROMPT;
+using testing::ADDING_LISTING_TITLE_ROW;
+using testing::ADDING_PARTICIPLE_PROMPT;
+using testing::ADDING_PAST_PROMPT;
+using testing::BOTTOM_BORDER_ROW;
+using testing::CONTINUE_QUESTION;
+using testing::CORRECTING_BASE_PROMPT;
+using testing::CORRECTING_CZECH_PROMPT;
+using testing::CORRECTING_PARTICIPLE_PROMPT;
+using testing::CORRECTING_PAST_PROMPT;
+using testing::COUNT_PROMPT;
+using testing::CREATING_NAME_PROMPT;
+using testing::CREATING_TITLE_ROW;
+using testing::ENTER_PROMPT_ROW;
+using testing::ENTRY_NUMBER_PROMPT;
+using testing::file_bytes;
+using testing::LISTING_HEADING_ROW;
+using testing::LISTING_NAME_PROMPT;
+using testing::listing_row;
+using testing::LISTING_TITLE_ROW;
+using testing::numbered_entries;
+using testing::numbered_entry;
+using testing::PAUSE_HEADING_ROW;
+using testing::PAUSE_ROW;
+using testing::record_bytes;
+using testing::RELISTING_HEADING_ROW;
+using testing::write_file;
 
-// The two headings whose spelling differs between the three headers of a table.
-struct Headings {
-    const char* order;
-    const char* czech;
-};
-// The listing's own header.
-inline constexpr Headings LISTING_HEADINGS{"Poradi ", "    cesky     "};
-// The header after a pause and over the entry being corrected.
-inline constexpr Headings PAUSE_HEADINGS{"Pořadí ", "    česky     "};
-// The header of the listing that follows a correction or an addition.
-inline constexpr Headings RELISTING_HEADINGS{"Pořadi ", "    česky     "};
-
-// An entry's row of the table, its forms given as UTF-8, padded to 80 columns.
+// An entry's row of the table, its forms given as UTF-8.
 std::string entry_row(int number, std::string_view base, std::string_view czech,
                       std::string_view past, std::string_view participle);
-// Entry k of a numbered dictionary holds "bk", "ck", "pk" and "qk".
+// The row of entry k of a numbered dictionary.
 std::string numbered_row(int k);
 
 // The row reads `text` (padded to 80) in the colours of the runs.
 ::testing::AssertionResult row_shows(const Screen& screen, int row, const std::string& text,
                                      const std::vector<ColourRun>& colours);
-// Top border, heading row and separator from `row` on, in the table's colours.
-::testing::AssertionResult header_at(const Screen& screen, int row, const Headings& headings);
+// Top border, the heading row and separator from `row` on, in the table's colours.
+::testing::AssertionResult header_at(const Screen& screen, int row, const std::string& heading_row);
 ::testing::AssertionResult entry_row_at(const Screen& screen, int row, const std::string& text);
 ::testing::AssertionResult bottom_border_at(const Screen& screen, int row);
 // The pause line with its blinking light red notice.
@@ -71,10 +82,5 @@ std::string field(std::string_view text);
 // Four fields, in record order, make a 52-byte record.
 std::string record(const std::string& base, const std::string& czech, const std::string& past,
                    const std::string& participle);
-// The records of a numbered dictionary of `count` entries.
-std::string numbered_records(int count);
-
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string file_bytes(const std::filesystem::path& path);
 
 } // namespace morvex::e2e

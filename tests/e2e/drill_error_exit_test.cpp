@@ -21,7 +21,6 @@ TEST(DrillErrorExitTest, AMissingOrEmptyDictionaryEndsTheRunRightAfterItsName) {
         // A remainder shorter than a record is no entry.
         {"t", "zbytek", std::string(51, 'x'), 100, "Runtime error 100 at read_entry."},
     };
-    const std::string prompt = "Zadej název slovníku, ze kterého chceš vyzkoušet (název.slv): ";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtySession session;
@@ -36,9 +35,9 @@ TEST(DrillErrorExitTest, AMissingOrEmptyDictionaryEndsTheRunRightAfterItsName) {
         session.send(std::string(c.name) + "\r");
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(c.status));
         // The name's line end and the report's each moved the menu up one row.
-        EXPECT_EQ(session.row_text(21), padded("Konec"));
+        EXPECT_EQ(session.row_text(21), testing::menu_row(23));
         EXPECT_EQ(session.row_text(22), padded(""));
-        EXPECT_EQ(session.row_text(23), padded(prompt + c.name));
+        EXPECT_EQ(session.row_text(23), padded(testing::DRILL_NAME_PROMPT + c.name));
         EXPECT_EQ(session.row_text(24), padded(c.report));
         EXPECT_EQ(session.row_text(25), padded(""));
         EXPECT_EQ(session.cursor(), (CursorView{1, 25, true}));

@@ -1,10 +1,7 @@
-// The drill's dictionary file, its screen conditions and the expected rows of its tables.
+// The drill's screen conditions and the checks of its tables' rows and colours.
 #include "drill_session.hpp"
 
-#include <fstream>
 #include <initializer_list>
-
-#include "support/dictionary_fixture.hpp"
 
 namespace morvex::e2e {
 
@@ -15,26 +12,13 @@ constexpr int ANSWER_ROW = 15;
 constexpr int CELL_WIDTH = 14;
 constexpr int RIGHT_FORM_WIDTH = 13;
 
-const std::string NAME_PROMPT = "Zadej název slovníku, ze kterého chceš vyzkoušet (název.slv): ";
-const std::string RETURN_PROMPT = "Pro návrat do hlavního menu stiskněte M";
-
-const std::string TOP_BORDER =
-    "     ╔═══════════════╦═══════════════╦═══════════════╦═══════════════╗";
-const std::string ENGLISH_TITLES =
-    "     ║   Base form   ║     česky     ║  past simple  ║past participle║";
-const std::string CZECH_TITLES =
-    "     ║ Základní tvar ║     česky     ║  minulý čas   ║předminulý čas ║";
-const std::string SEPARATOR =
-    "     ╠═══════════════╬═══════════════╬═══════════════╬═══════════════╣";
-const std::string BOTTOM_BORDER =
-    "     ╚═══════════════╩═══════════════╩═══════════════╩═══════════════╝";
-
 ::testing::AssertionResult first_failure(std::initializer_list<::testing::AssertionResult> checks) {
     for (const ::testing::AssertionResult& check : checks)
         if (!check) return check;
     return ::testing::AssertionSuccess();
 }
 
+// The row reads the text padded to 80 columns.
 ::testing::AssertionResult row_reads(const Screen& screen, int row, const std::string& text) {
     if (screen.row_text(row) == padded(text)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "row " << row << " reads \"" << screen.row_text(row)
@@ -59,30 +43,13 @@ const std::string BOTTOM_BORDER =
     return in_colour(screen, row, {FRAMES[3] + text_start + text_width, 80, frame_colour});
 }
 
-std::string fitted(const std::string& text, int width) {
-    const int cells = static_cast<int>(cell_count(text));
-    return text + std::string(cells < width ? static_cast<std::size_t>(width - cells) : 0, ' ');
-}
-
-std::string right_justified(const std::string& text, int width) {
-    const int cells = static_cast<int>(cell_count(text));
-    return std::string(cells < width ? static_cast<std::size_t>(width - cells) : 0, ' ') + text;
-}
-
 } // namespace
-
-void write_dictionary(const std::filesystem::path& directory, const std::string& name,
-                      const std::vector<Forms>& entries) {
-    std::vector<VerbEntry> records;
-    for (const Forms& forms : entries)
-        records.push_back(testing::make_entry(forms[0], forms[1], forms[2], forms[3]));
-    std::ofstream(directory / (name + ".slv"), std::ios::binary) << testing::record_bytes(records);
-}
 
 Condition name_prompt_shown() {
     return [](const Screen& screen) {
-        return text_at(1, 25, NAME_PROMPT)(screen) &&
-               screen.cursor() == CursorView{static_cast<int>(cell_count(NAME_PROMPT)) + 1, 25};
+        return text_at(1, 25, testing::DRILL_NAME_PROMPT)(screen) &&
+               screen.cursor() ==
+                   CursorView{static_cast<int>(cell_count(testing::DRILL_NAME_PROMPT)) + 1, 25};
     };
 }
 
@@ -96,7 +63,8 @@ Condition question_shown() {
 
 Condition return_prompt_on(int row) {
     return [row](const Screen& screen) {
-        return text_at(1, row, RETURN_PROMPT)(screen) && screen.cursor() == CursorView{40, row};
+        return text_at(1, row, testing::RETURN_PROMPT_ROW)(screen) &&
+               screen.cursor() == CursorView{40, row};
     };
 }
 
@@ -135,43 +103,37 @@ std::vector<std::string> banner_of(const Screen& screen) {
     // Each title fills its cell from the column behind the frame character, the first from the
     // column after the blank that opens the row.
     return first_failure({
-        row_reads(screen, first_row, TOP_BORDER),
+        row_reads(screen, first_row, testing::GRID_TOP_ROW),
         in_colour(screen, first_row, {1, 80, frame_colour}),
-        row_reads(screen, first_row + 1, ENGLISH_TITLES),
+        row_reads(screen, first_row + 1, testing::GRID_ENGLISH_TITLES_ROW),
         cell_colours(screen, first_row + 1, frame_colour, 1, 15),
-        row_reads(screen, first_row + 2, CZECH_TITLES),
+        row_reads(screen, first_row + 2, testing::GRID_CZECH_TITLES_ROW),
         cell_colours(screen, first_row + 2, frame_colour, 1, 15),
-        row_reads(screen, first_row + 3, SEPARATOR),
+        row_reads(screen, first_row + 3, testing::GRID_SEPARATOR_ROW),
         in_colour(screen, first_row + 3, {1, 80, frame_colour}),
     });
 }
 
 ::testing::AssertionResult bottom_border_at(const Screen& screen, int row, int frame_colour) {
-    return first_failure(
-        {row_reads(screen, row, BOTTOM_BORDER), in_colour(screen, row, {1, 80, frame_colour})});
+    return first_failure({row_reads(screen, row, testing::GRID_BOTTOM_ROW),
+                          in_colour(screen, row, {1, 80, frame_colour})});
 }
 
 ::testing::AssertionResult answer_row_holds(const Screen& screen, const Forms& cells) {
-    std::string row = "     ║ ";
-    for (const std::string& cell : cells) row += fitted(cell, CELL_WIDTH) + "║ ";
-    row.pop_back();
-    return first_failure({row_reads(screen, ANSWER_ROW, row),
+    return first_failure({row_reads(screen, ANSWER_ROW, testing::answer_row(cells)),
                           cell_colours(screen, ANSWER_ROW, WHITE, 2, CELL_WIDTH)});
 }
 
 ::testing::AssertionResult right_forms_at(const Screen& screen, int row, const Forms& forms) {
-    std::string text = "     ║";
-    for (const std::string& form : forms)
-        text += " " + right_justified(form, RIGHT_FORM_WIDTH) + " ║";
-    return first_failure(
-        {row_reads(screen, row, text), cell_colours(screen, row, LIGHT_RED, 2, RIGHT_FORM_WIDTH)});
+    return first_failure({row_reads(screen, row, testing::right_forms_row(forms)),
+                          cell_colours(screen, row, LIGHT_RED, 2, RIGHT_FORM_WIDTH)});
 }
 
 ::testing::AssertionResult return_prompt_at(const Screen& screen, int row) {
     if (screen.cursor() != CursorView{40, row})
         return ::testing::AssertionFailure() << "the cursor is at column " << screen.cursor().column
                                              << " of row " << screen.cursor().row;
-    return first_failure({row_reads(screen, row, RETURN_PROMPT),
+    return first_failure({row_reads(screen, row, testing::RETURN_PROMPT_ROW),
                           in_colour(screen, row, {1, 38, BROWN}),
                           in_colour(screen, row, {39, 39, YELLOW})});
 }

@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "morvex_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 
-// The four forms of a verb in record order, as UTF-8.
-using Forms = std::array<std::string, 4>;
+using testing::Forms;
+// The entries, in CP852 records, as the file `name`.slv in the directory.
+using testing::write_dictionary;
+// The rows the headless tests expect as well.
+using testing::RIGHT_VERDICT_ROW;
+using testing::WRONG_VERDICT_ROW;
 
 inline const Forms BEGIN = {"begin", "začít", "began", "begun"};
 
@@ -23,10 +29,6 @@ inline constexpr int FORM_COLOURS[] = {9, 11, 3, 13};
 inline constexpr int WHITE = 15;
 inline constexpr int YELLOW = 14;
 inline constexpr int LIGHT_RED = 12;
-
-// The entries, in CP852 records, as the file `name`.slv in the directory.
-void write_dictionary(const std::filesystem::path& directory, const std::string& name,
-                      const std::vector<Forms>& entries);
 
 // The drill's name prompt on row 25, waiting for the name.
 Condition name_prompt_shown();

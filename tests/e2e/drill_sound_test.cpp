@@ -137,7 +137,7 @@ TEST_F(DrillSoundTest, ARightAndAWrongAnswerPlayTheTuneAndThenTheBuzz) {
 // The drill's fresh way back into the menu switches the sound on again only once the drill ends.
 TEST_F(DrillSoundTest, WithTheSoundOffNeitherVerdictSoundsAndTheNextDrillHasItsSoundBack) {
     session.send("y");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
     ASSERT_TRUE(start_drill(session, "b", "slovnik"));
     answer(BEGIN);
     ASSERT_TRUE(session.wait_for(return_prompt_on(18)));
@@ -146,7 +146,7 @@ TEST_F(DrillSoundTest, WithTheSoundOffNeitherVerdictSoundsAndTheNextDrillHasItsS
     answer({"", "zacít", "began", "begun"});
     ASSERT_TRUE(session.wait_for(return_prompt_on(24)));
     session.send("m");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Vypnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::menu_row(12))));
 
     ASSERT_TRUE(start_drill(session, "b", "slovnik"));
     answer(BEGIN);

@@ -76,13 +76,13 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
         session.send(answers_for(BEGIN, shown));
         // The tune plays with the verdict already on the screen and the prompt not yet.
         ASSERT_TRUE(session.wait_for(verdict_without_prompt_on(18)));
-        EXPECT_EQ(session.row_text(17), padded(std::string(35, ' ') + "DOBŘE"));
+        EXPECT_EQ(session.row_text(17), RIGHT_VERDICT_ROW);
         ASSERT_TRUE(session.wait_for(return_prompt_on(18)));
         EXPECT_EQ(banner_of(screen), menu_banner);
         EXPECT_TRUE(table_head_at(screen, 11, WHITE));
         EXPECT_TRUE(answer_row_holds(screen, BEGIN));
         EXPECT_TRUE(bottom_border_at(screen, 16, WHITE));
-        EXPECT_EQ(session.row_text(17), padded(std::string(35, ' ') + "DOBŘE"));
+        EXPECT_EQ(session.row_text(17), RIGHT_VERDICT_ROW);
         EXPECT_TRUE(in_colour(screen, 17, {36, 40, LIGHT_GREEN}));
         EXPECT_TRUE(return_prompt_at(screen, 18));
         EXPECT_TRUE(blank_from(screen, 19));
@@ -101,7 +101,7 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
         EXPECT_TRUE(table_head_at(screen, 11, WHITE));
         EXPECT_TRUE(answer_row_holds(screen, cells_with(GetParam().wrong)));
         EXPECT_TRUE(bottom_border_at(screen, 16, WHITE));
-        EXPECT_EQ(session.row_text(17), padded(std::string(33, ' ') + "ŠPATNĚ  !!!"));
+        EXPECT_EQ(session.row_text(17), WRONG_VERDICT_ROW);
         EXPECT_TRUE(in_colour(screen, 17, {1, 80, BLINKING_LIGHT_RED}));
         EXPECT_TRUE(table_head_at(screen, 18, LIGHT_RED));
         EXPECT_TRUE(right_forms_at(screen, 22, BEGIN));
@@ -112,7 +112,7 @@ TEST_P(FixedDrillTest, RightThenWrongThenBackToTheMenuAndOut) {
 
     session.send("m");
     ASSERT_TRUE(session.wait_for(menu_shown()));
-    EXPECT_EQ(session.row_text(12), padded("Vypnout zvuk ?"));
+    EXPECT_EQ(session.row_text(12), testing::menu_row(12));
     session.send("k");
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
@@ -143,7 +143,7 @@ TEST(LongAnswerTest, ALineOverThreeRowsIsWrongAndItsVerdictScrollsTheQuestionUp)
     for (int row = 14; row <= 16; ++row)
         EXPECT_TRUE(in_colour(screen, row, {row == 14 ? 56 : 1, 80, FORM_COLOURS[3]})) << row;
     EXPECT_EQ(session.row_text(17), padded(""));
-    EXPECT_EQ(session.row_text(18), padded(std::string(33, ' ') + "ŠPATNĚ  !!!"));
+    EXPECT_EQ(session.row_text(18), WRONG_VERDICT_ROW);
     EXPECT_TRUE(in_colour(screen, 18, {1, 80, BLINKING_LIGHT_RED}));
     EXPECT_TRUE(table_head_at(screen, 19, LIGHT_RED));
     EXPECT_TRUE(right_forms_at(screen, 23, BEGIN));

@@ -1,6 +1,7 @@
 // The help page on a real terminal: its rows and colours, the cursor behind the signature, and
 // the key that ends it, which does nothing else.
 #include "morvex_fixture.hpp"
+#include "support/expected_screens.hpp"
 
 #include <vector>
 
@@ -10,46 +11,28 @@ namespace {
 constexpr int TEXT = 11;
 constexpr int KEY = 14;
 
-struct HelpRow {
+// The colours of the page's rows that hold text.
+struct HelpRowColours {
     int row;
-    const char* text;
     std::vector<ColourRun> colours;
 };
 
-const HelpRow HELP_ROWS[] = {
-    {3, "                                  Nápověda", {{1, 80, 13}}},
-    {4, "                                /\\/\\/\\/\\/\\/\\/ ", {{1, 80, 10}}},
-    {6, "Tento program slouží k procvičování anglických nepravidelných sloves.", {{1, 80, TEXT}}},
-    {7, "Po spuštění se objeví hlavní menu, ze kterého si vybereš, jestli chceš", {{1, 80, TEXT}}},
-    {8, "zkoušet nebo upravit slovesnou zásobu. Při prvním spušteni programu se", {{1, 80, TEXT}}},
-    {9,
-     "automaticky zapne zvuk (PC-speaker), vypína se stiskem klávesy y",
-     {{1, 63, TEXT}, {64, 80, KEY}}},
-    {10,
-     "a zapíná klávesou z. Pokud si budeš vytvářet novou slovesnou zásobu,",
-     {{1, 18, TEXT}, {19, 19, KEY}, {20, 80, TEXT}}},
-    {11,
-     "můžeš přepsat tu starou nebo vytvořit úplně novou. Stačí zadat název slovníku",
-     {{1, 80, TEXT}}},
-    {12,
-     "(název.slv). Program si sám přidělí koncovku slv.",
-     {{1, 1, TEXT}, {2, 6, KEY}, {7, 80, TEXT}}},
-    {13,
-     "Všude, kromě vlastního zkoušení slovíček (záleži na slovní zásobě), fungují",
-     {{1, 80, TEXT}}},
-    {14,
-     "malá i velká písmena, a také české znaky (ě,š,č,ř,ž,ý,á,í,é), ale musíš mít",
-     {{1, 80, TEXT}}},
-    {15,
-     "nastavenou českou klávesnici ( Ctrl+Alt+F2 ). Anglická ( Ctrl+Alt+F1 ).",
-     {{1, 80, TEXT}}},
-    {16,
-     "To je ode mne asi vše, doufám že se vám program bude líbit, a že jsem se s",
-     {{1, 80, TEXT}}},
-    {17, "ním nedělal zbytečně.", {{1, 80, TEXT}}},
-    {19,
-     "Mnoho úspěchů při učení nepravidelných sloves přeje :                     TuLo",
-     {{1, 53, TEXT}, {54, 80, 9}}},
+const HelpRowColours HELP_ROW_COLOURS[] = {
+    {3, {{1, 80, 13}}},
+    {4, {{1, 80, 10}}},
+    {6, {{1, 80, TEXT}}},
+    {7, {{1, 80, TEXT}}},
+    {8, {{1, 80, TEXT}}},
+    {9, {{1, 63, TEXT}, {64, 80, KEY}}},
+    {10, {{1, 18, TEXT}, {19, 19, KEY}, {20, 80, TEXT}}},
+    {11, {{1, 80, TEXT}}},
+    {12, {{1, 1, TEXT}, {2, 6, KEY}, {7, 80, TEXT}}},
+    {13, {{1, 80, TEXT}}},
+    {14, {{1, 80, TEXT}}},
+    {15, {{1, 80, TEXT}}},
+    {16, {{1, 80, TEXT}}},
+    {17, {{1, 80, TEXT}}},
+    {19, {{1, 53, TEXT}, {54, 80, 9}}},
 };
 
 class HelpPageTest : public MorvexTest {
@@ -62,14 +45,11 @@ class HelpPageTest : public MorvexTest {
 };
 
 TEST_F(HelpPageTest, EveryRowReadsAsWrittenInItsColours) {
-    std::string expected[26];
-    for (int row = 1; row <= 25; ++row) expected[row] = padded("");
-    for (const HelpRow& help_row : HELP_ROWS) {
-        expected[help_row.row] = padded(help_row.text);
+    for (const HelpRowColours& help_row : HELP_ROW_COLOURS)
         for (const ColourRun& run : help_row.colours)
             EXPECT_TRUE(in_colour(session.screen(), help_row.row, run));
-    }
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.row_text(row), expected[row]) << row;
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(session.row_text(row), testing::HELP_PAGE_ROWS[row - 1]) << row;
     EXPECT_EQ(session.cursor(), (CursorView{79, 19, true}));
 }
 
@@ -83,10 +63,10 @@ TEST(HelpPageKeyTest, AnyOneCodeKeyReturnsToTheMenuAndIsNotActedOn) {
         ASSERT_TRUE(session.wait_for(help_shown()));
         session.send(key);
         ASSERT_TRUE(session.wait_for(menu_shown()));
-        EXPECT_EQ(session.row_text(12), padded("Vypnout zvuk ?"));
-        EXPECT_EQ(session.row_text(22), padded("Vyhodnocení vaší úspešnosti při zkoušení"));
+        EXPECT_EQ(session.row_text(12), testing::menu_row(12));
+        EXPECT_EQ(session.row_text(22), testing::menu_row(22));
         session.send("y");
-        ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+        ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
     }
 }
 
@@ -94,13 +74,13 @@ TEST(HelpPageKeyTest, AnyOneCodeKeyReturnsToTheMenuAndIsNotActedOn) {
 TEST_F(HelpPageTest, UpArrowEndsThePageAndTheMenuShowsTheScoreLine) {
     session.send("\x1b[A");
     ASSERT_TRUE(session.wait_for(score_line_shown()));
-    EXPECT_EQ(session.row_text(11), padded("Nápověda"));
+    EXPECT_EQ(session.row_text(11), testing::menu_row(11));
 }
 
 TEST_F(HelpPageTest, LeftArrowEndsThePageAndTheMenuEndsTheRun) {
     session.send("\x1b[D");
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
-    EXPECT_EQ(session.row_text(23), padded("Konec"));
+    EXPECT_EQ(session.row_text(23), testing::menu_row(23));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(HostileDictionaryTest, EveryByteInEveryTextAndLengthByteIsListedInsideIts
         ASSERT_TRUE(session.wait_for(text_at(1, 24, PAUSE_ROW)));
         for (int row = 4; row <= 23; ++row) {
             const int number = last - 23 + row;
-            EXPECT_EQ(session.row_text(row), listed_row(number, entries[number - 1])) << row;
+            EXPECT_EQ(session.row_text(row), listing_row(number, entries[number - 1])) << row;
             EXPECT_TRUE(forms_in_their_colours(session.screen(), row));
         }
         expect_terminal_untouched();
@@ -109,7 +110,7 @@ TEST_F(HostileDictionaryTest, EveryByteInEveryTextAndLengthByteIsListedInsideIts
     EXPECT_EQ(session.row_text(23), BOTTOM_BORDER_ROW);
     for (int row = 1; row <= 22; ++row) {
         const int number = RECORDS_OF_EVERY_BYTE - 22 + row;
-        EXPECT_EQ(session.row_text(row), listed_row(number, entries[number - 1])) << row;
+        EXPECT_EQ(session.row_text(row), listing_row(number, entries[number - 1])) << row;
         EXPECT_TRUE(forms_in_their_colours(session.screen(), row));
     }
     expect_terminal_untouched();
@@ -120,7 +121,7 @@ TEST_F(HostileDictionaryTest, EveryByteInEveryTextAndLengthByteIsListedInsideIts
 TEST_F(HostileDictionaryTest, ControlSequencesShowAsGlyphsOnTheListingAndTheCorrection) {
     const std::string original = record_bytes({CONTROL_SEQUENCES});
     write_file(dictionary("codes"), original);
-    const std::string row = listed_row(1, CONTROL_SEQUENCES);
+    const std::string row = listing_row(1, CONTROL_SEQUENCES);
     ASSERT_EQ(row.find("  ║    1.  ║ ←]0;pwned•←[ ║ "), 0u) << row;
 
     ASSERT_TRUE(list("codes"));
@@ -168,13 +169,11 @@ TEST_F(HostileDictionaryTest, ControlSequencesShowAsGlyphsInTheDrillAndItsRightF
 
     session.send("x\ry\rz\r");
     ASSERT_TRUE(session.wait_for(text_at(1, 24, "Pro návrat do hlavního menu")));
-    const auto right_form = [](VerbForm form) {
-        return " " + shown_field(CONTROL_SEQUENCES, form);
-    };
-    EXPECT_EQ(session.row_text(22),
-              padded("     ║ " + right_form(VerbForm::base_form) + " ║ " +
-                     right_form(VerbForm::czech_form) + " ║ " + right_form(VerbForm::past_simple) +
-                     " ║ " + right_form(VerbForm::past_participle) + " ║"));
+    const auto shown = [](VerbForm form) { return shown_field(CONTROL_SEQUENCES, form); };
+    EXPECT_EQ(
+        session.row_text(22),
+        testing::right_forms_row({shown(VerbForm::base_form), shown(VerbForm::czech_form),
+                                  shown(VerbForm::past_simple), shown(VerbForm::past_participle)}));
     const std::vector<std::string> verdict = frame_of(session.screen());
     EXPECT_EQ(std::vector<std::string>(question.begin(), question.begin() + 14),
               std::vector<std::string>(verdict.begin(), verdict.begin() + 14))
@@ -211,7 +210,7 @@ TEST_F(HostileDictionaryTest, AnEmptyFileListsNoRowAndTakesAVerbAsEntry1) {
     ASSERT_TRUE(session.wait_for(menu_shown()));
 
     ASSERT_TRUE(add_verb(session, "empty", "go\rjít\rwent\rgone\r"));
-    EXPECT_EQ(session.row_text(7), listed_row(1, GO));
+    EXPECT_EQ(session.row_text(7), listing_row(1, GO));
     EXPECT_EQ(session.row_text(8), BOTTOM_BORDER_ROW);
     EXPECT_EQ(file_bytes(dictionary("empty")), record_bytes({GO}));
 }
@@ -226,15 +225,15 @@ TEST_P(RemainderTest, IsNeverShownAndAVerbAddedTakesItsPlace) {
     write_file(dictionary("tail"), record_bytes(records) + remainder);
 
     ASSERT_TRUE(add_verb(session, "tail", "go\rjít\rwent\rgone\r"));
-    EXPECT_EQ(session.row_text(7), listed_row(1, records[0]));
-    EXPECT_EQ(session.row_text(8), listed_row(2, records[1]));
+    EXPECT_EQ(session.row_text(7), listing_row(1, records[0]));
+    EXPECT_EQ(session.row_text(8), listing_row(2, records[1]));
     const std::string bytes = file_bytes(dictionary("tail"));
     ASSERT_EQ(bytes.size(), 3 * ENTRY_SIZE) << "the new record is written over the remainder";
     EXPECT_EQ(bytes.substr(0, 2 * ENTRY_SIZE), record_bytes(records));
     VerbEntry added;
     std::copy(bytes.begin() + 2 * ENTRY_SIZE, bytes.end(), added.bytes.begin());
     for (VerbForm form : VERB_FORMS) EXPECT_EQ(added.field(form), GO.field(form));
-    EXPECT_EQ(session.row_text(9), listed_row(3, added));
+    EXPECT_EQ(session.row_text(9), listing_row(3, added));
     EXPECT_EQ(session.row_text(10), BOTTOM_BORDER_ROW);
     expect_terminal_untouched();
     session.send("\r");
@@ -264,12 +263,12 @@ TEST_F(HostileDictionaryTest, AFileOfMoreRecordsThanEntriesIsListedCorrectedAndD
     ASSERT_TRUE(session.wait_for(text_at(1, 4, "Zadej název slovníku")));
     session.send("huge\r");
     for (int last = 20; last <= 220; last += 20) {
-        ASSERT_TRUE(session.wait_for(text_at(1, 23, listed_row(last, VerbEntry{})))) << last;
+        ASSERT_TRUE(session.wait_for(text_at(1, 23, listing_row(last, VerbEntry{})))) << last;
         session.send(" ");
     }
     ASSERT_TRUE(session.wait_for(listing_footer_shown()));
-    EXPECT_EQ(session.row_text(21), listed_row(65534, entry_of_every_byte(1)));
-    EXPECT_EQ(session.row_text(22), listed_row(65535, CONTROL_SEQUENCES));
+    EXPECT_EQ(session.row_text(21), listing_row(65534, entry_of_every_byte(1)));
+    EXPECT_EQ(session.row_text(22), listing_row(65535, CONTROL_SEQUENCES));
     EXPECT_EQ(session.row_text(23), BOTTOM_BORDER_ROW) << "record 65536 is not an entry";
     session.send("\r");
     ASSERT_TRUE(session.wait_for(menu_shown()));
@@ -295,7 +294,7 @@ TEST_F(HostileDictionaryTest, AFileOfMoreRecordsThanEntriesIsListedCorrectedAndD
     VerbEntry corrected = CONTROL_SEQUENCES;
     corrected.store_field(VerbForm::base_form, "last");
     ASSERT_TRUE(session.wait_for(listing_footer_shown()));
-    EXPECT_EQ(session.row_text(22), listed_row(65535, corrected));
+    EXPECT_EQ(session.row_text(22), listing_row(65535, corrected));
     session.send("\r");
     ASSERT_TRUE(session.wait_for(shown_in_some_row(1, "Pokračovat v opravování (a/n) ?")));
     session.send("n");

@@ -4,7 +4,8 @@
 // characters, and the screens go on from where they stood.
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -32,9 +33,9 @@ TEST_F(HostileTypingTest, WhatIsNoKeyLeavesTheMenuAsItWasAndItsKeysStillWork) {
     const std::vector<std::string> menu = frame_of(session.screen());
     for (std::string_view bytes : NO_KEYS) session.send(bytes);
     session.send("y");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
     session.send("z");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Vypnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::menu_row(12))));
     EXPECT_EQ(frame_of(session.screen()), menu);
     EXPECT_EQ(session.cursor(), (CursorView{1, 24, true}));
     EXPECT_EQ(session.screen().bells(), 0);
@@ -68,7 +69,7 @@ TEST_F(HostileTypingTest, APasteOfThousandsOfCharactersIsCutTo126AndNamesTheDict
     EXPECT_EQ(session.text(25, 6, 56), std::string(56, ' '));
     session.send("\r");
     ASSERT_TRUE(session.wait_for(listing_footer_shown()));
-    EXPECT_EQ(session.row_text(10), listed_row(1, go));
+    EXPECT_EQ(session.row_text(10), listing_row(1, go));
     EXPECT_EQ(session.screen().bells(), 0);
 }
 

@@ -6,7 +6,6 @@
 namespace morvex::e2e {
 namespace {
 
-const std::string NAME_PROMPT = "Zadej název slovníku, ze ktereho chceš výpis (název.slv): ";
 constexpr int NAME_COLUMN = 59;
 const std::string PRIVETIVEJSI_852 = "p\xFD\xA1v\xD8tiv\xD8j\xE7\xA1"; // přívětivější
 
@@ -16,7 +15,8 @@ class ListingTest : public MorvexTest {
     ::testing::AssertionResult list(const std::string& name, std::string_view bytes) {
         write_file(session.working_directory() / (name + ".slv"), bytes);
         session.send("s");
-        if (auto prompt = session.wait_for(text_at(1, 4, NAME_PROMPT)); !prompt) return prompt;
+        if (auto prompt = session.wait_for(text_at(1, 4, LISTING_NAME_PROMPT)); !prompt)
+            return prompt;
         session.send(name + "\r");
         return ::testing::AssertionSuccess();
     }
@@ -34,11 +34,11 @@ TEST_F(ListingTest, ShowsTheTitleThePromptAndTheTableInTheirColoursThenEnterGoes
 
     const Screen& screen = session.screen();
     EXPECT_EQ(session.row_text(1), padded(""));
-    EXPECT_TRUE(row_shows(screen, 2, LISTING_TITLE, {{1, 80, 10}}));
+    EXPECT_TRUE(row_shows(screen, 2, LISTING_TITLE_ROW, {{1, 80, 10}}));
     EXPECT_EQ(session.row_text(3), padded(""));
-    EXPECT_TRUE(row_shows(screen, 4, padded(NAME_PROMPT + "verbs"),
+    EXPECT_TRUE(row_shows(screen, 4, padded(LISTING_NAME_PROMPT + "verbs"),
                           {{1, 46, 15}, {47, 51, 14}, {52, 58, 15}, {NAME_COLUMN, 80, 14}}));
-    EXPECT_TRUE(header_at(screen, 5, LISTING_HEADINGS));
+    EXPECT_TRUE(header_at(screen, 5, LISTING_HEADING_ROW));
     EXPECT_TRUE(entry_row_at(screen, 8, entry_row(1, "go", "jít", "went", "gone")));
     EXPECT_TRUE(entry_row_at(screen, 9, entry_row(2, "lie", "ležet", "lay", "lain")));
     EXPECT_TRUE(
@@ -56,13 +56,13 @@ TEST_F(ListingTest, ShowsTheTitleThePromptAndTheTableInTheirColoursThenEnterGoes
 // bottom row; the first header is the listing's own, every later one the pause's.
 TEST_F(ListingTest, TwoHundredFiftyEntriesPauseElevenTimesAndAnyKeyGoesOn) {
     const char* const pause_keys[] = {"x", " ", "\r", "7", "N", "\t", "\x1b", "a", "Z", ".", "0"};
-    ASSERT_TRUE(list("long", numbered_records(250)));
+    ASSERT_TRUE(list("long", record_bytes(numbered_entries(250))));
     const Screen& screen = session.screen();
     for (int pause = 1; pause <= 11; ++pause) {
         const int last_row = 20 * pause;
         SCOPED_TRACE("pause after row " + std::to_string(last_row));
         ASSERT_TRUE(session.wait_for(paused_below(numbered_row(last_row))));
-        EXPECT_TRUE(header_at(screen, 1, pause == 1 ? LISTING_HEADINGS : PAUSE_HEADINGS));
+        EXPECT_TRUE(header_at(screen, 1, pause == 1 ? LISTING_HEADING_ROW : PAUSE_HEADING_ROW));
         for (int k = 0; k < 20; ++k)
             EXPECT_TRUE(entry_row_at(screen, 4 + k, numbered_row(last_row - 19 + k)));
         EXPECT_TRUE(pause_line_at(screen, 24));
@@ -84,7 +84,7 @@ TEST_F(ListingTest, TwoHundredFiftyEntriesPauseElevenTimesAndAnyKeyGoesOn) {
 // Up arrow reaches the program as a zero and its scan code: the first ends this pause, the
 // second the next one.
 TEST_F(ListingTest, ACursorKeyAtAPauseEndsItAndTheNextPause) {
-    ASSERT_TRUE(list("d", numbered_records(41)));
+    ASSERT_TRUE(list("d", record_bytes(numbered_entries(41))));
     ASSERT_TRUE(session.wait_for(paused_below(numbered_row(20))));
     session.send_key(Key::up);
 
@@ -92,7 +92,7 @@ TEST_F(ListingTest, ACursorKeyAtAPauseEndsItAndTheNextPause) {
     const Screen& screen = session.screen();
     for (int k = 0; k < 17; ++k) EXPECT_TRUE(entry_row_at(screen, 1 + k, numbered_row(24 + k)));
     EXPECT_TRUE(pause_line_at(screen, 18));
-    EXPECT_TRUE(header_at(screen, 19, PAUSE_HEADINGS));
+    EXPECT_TRUE(header_at(screen, 19, PAUSE_HEADING_ROW));
     EXPECT_TRUE(entry_row_at(screen, 22, numbered_row(41)));
     EXPECT_TRUE(bottom_border_at(screen, 23));
     session.send("\r");

@@ -13,7 +13,8 @@ constexpr int LARGEST_DICTIONARY = 65535;
 using ListingVolumeTest = MorvexTest;
 
 TEST_F(ListingVolumeTest, TheLargestDictionaryIsListedToItsLastRow) {
-    write_file(session.working_directory() / "max.slv", numbered_records(LARGEST_DICTIONARY));
+    write_file(session.working_directory() / "max.slv",
+               record_bytes(numbered_entries(LARGEST_DICTIONARY)));
     session.send("s");
     ASSERT_TRUE(session.wait_for(text_at(1, 4, "Zadej název slovníku, ze ktereho")));
     session.send("max");

@@ -1,34 +1,13 @@
 // The first menu on a real terminal: the banner, the thirteen rows with their hotkeys, the cursor,
 // and the sound switch in both letter cases.
 #include "morvex_fixture.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
 
 constexpr int WHITE = 15;
 constexpr int YELLOW = 14;
-
-struct MenuRow {
-    int row;
-    const char* text;
-    int hotkey_column;
-};
-
-constexpr MenuRow MENU_ROWS[] = {
-    {11, "Nápověda", 1},
-    {12, "Vypnout zvuk ?", 2},
-    {13, "Změny slovníku : Vytvoření slovníku", 18},
-    {14, "                 Výpis slovníku", 22},
-    {15, "                 Opravy slovníku", 18},
-    {16, "                 Přidaní slovesa", 18},
-    {17, "Zkouseni (zobrazit) : Base form - základní tvar", 23},
-    {18, "                      Ceský tvar", 23},
-    {19, "                      Past simple - minulý čas", 29},
-    {20, "                      Past participle - předpřítomný čas", 31},
-    {21, "                      Různé", 23},
-    {22, "Vyhodnocení vaší úspešnosti při zkoušení", 3},
-    {23, "Konec", 1},
-};
 
 ::testing::AssertionResult hotkey_row(const Screen& screen, int row, int hotkey_column) {
     if (auto before = in_colour(screen, row, {1, hotkey_column - 1, WHITE}); !before) return before;
@@ -40,8 +19,8 @@ constexpr MenuRow MENU_ROWS[] = {
 using FirstMenuTest = MorvexTest;
 
 TEST_F(FirstMenuTest, EveryRowReadsAsWrittenWithItsHotkeyInYellow) {
-    for (const MenuRow& menu_row : MENU_ROWS) {
-        EXPECT_EQ(session.row_text(menu_row.row), padded(menu_row.text)) << menu_row.row;
+    for (const testing::MenuRow& menu_row : testing::MENU_ROWS) {
+        EXPECT_EQ(session.row_text(menu_row.row), menu_row.text) << menu_row.row;
         EXPECT_NE(session.cell(menu_row.hotkey_column, menu_row.row).text, " ") << menu_row.row;
         EXPECT_TRUE(hotkey_row(session.screen(), menu_row.row, menu_row.hotkey_column));
     }
@@ -70,10 +49,9 @@ TEST_F(FirstMenuTest, TheBannerHoldsTheLogoTheVersionTheCaptionAndTheZigzag) {
         EXPECT_TRUE(in_colour(screen, row, {1, 80, 9}));
     }
     EXPECT_EQ(screen.row_text(7), padded(""));
-    EXPECT_EQ(screen.row_text(8), padded("                        M O R V E X"));
+    EXPECT_EQ(screen.row_text(8), testing::BANNER_CAPTION_ROW);
     EXPECT_TRUE(in_colour(screen, 8, {1, 80, 10}));
-    EXPECT_EQ(screen.row_text(9),
-              padded("                      /\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/"));
+    EXPECT_EQ(screen.row_text(9), testing::BANNER_ZIGZAG_ROW);
     EXPECT_TRUE(in_colour(screen, 9, {1, 80, 10}));
     EXPECT_EQ(screen.row_text(10), padded(""));
 }
@@ -83,12 +61,13 @@ TEST_F(FirstMenuTest, TheBannerHoldsTheLogoTheVersionTheCaptionAndTheZigzag) {
 TEST(SoundSwitchTest, YSwitchesOffAndZOnInBothCasesAndNeitherToggles) {
     const struct {
         const char* keys;
-        const char* row_12;
+        std::string row_12;
         int hotkey_column;
     } cases[] = {
-        {"y", "Zapnout zvuk ?", 1},   {"Y", "Zapnout zvuk ?", 1},  {"yz", "Vypnout zvuk ?", 2},
-        {"YZ", "Vypnout zvuk ?", 2},  {"yy", "Zapnout zvuk ?", 1}, {"z", "Vypnout zvuk ?", 2},
-        {"yzY", "Zapnout zvuk ?", 1},
+        {"y", testing::SOUND_OFF_MENU_ROW, 1},   {"Y", testing::SOUND_OFF_MENU_ROW, 1},
+        {"yz", testing::menu_row(12), 2},        {"YZ", testing::menu_row(12), 2},
+        {"yy", testing::SOUND_OFF_MENU_ROW, 1},  {"z", testing::menu_row(12), 2},
+        {"yzY", testing::SOUND_OFF_MENU_ROW, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -100,7 +79,7 @@ TEST(SoundSwitchTest, YSwitchesOffAndZOnInBothCasesAndNeitherToggles) {
         ASSERT_TRUE(session.wait_for(help_shown()));
         session.send(" ");
         ASSERT_TRUE(session.wait_for(menu_shown()));
-        EXPECT_EQ(session.row_text(12), padded(c.row_12));
+        EXPECT_EQ(session.row_text(12), c.row_12);
         EXPECT_TRUE(hotkey_row(session.screen(), 12, c.hotkey_column));
     }
 }

@@ -20,7 +20,7 @@ class MixedDrillTest : public MorvexTest {
         MorvexTest::SetUp();
         write_dictionary(session.working_directory(), "slovnik", {BEGIN});
         session.send("y");
-        ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+        ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
         ASSERT_TRUE(start_drill(session, "r", "slovnik"));
     }
 
@@ -43,7 +43,7 @@ class MixedDrillTest : public MorvexTest {
         cells[static_cast<std::size_t>(shown)] = BEGIN[static_cast<std::size_t>(shown)];
         EXPECT_TRUE(answer_row_holds(screen, cells));
         if (right)
-            EXPECT_EQ(session.row_text(17), padded(std::string(35, ' ') + "DOBŘE"));
+            EXPECT_EQ(session.row_text(17), RIGHT_VERDICT_ROW);
         else
             EXPECT_TRUE(right_forms_at(screen, 22, BEGIN));
         return shown;
@@ -70,7 +70,7 @@ TEST_F(MixedDrillTest, ShowsEveryFormThenTheMenuHasTheSoundOnAndTheScoreCountsEa
 
     session.send("m");
     ASSERT_TRUE(session.wait_for(menu_shown()));
-    EXPECT_EQ(session.row_text(12), padded("Vypnout zvuk ?"));
+    EXPECT_EQ(session.row_text(12), testing::menu_row(12));
     EXPECT_TRUE(in_colour(session.screen(), 12, {2, 2, YELLOW}));
 
     session.send("h");
@@ -95,7 +95,7 @@ TEST_F(MixedDrillTest, ShowsEveryFormThenTheMenuHasTheSoundOnAndTheScoreCountsEa
     EXPECT_EQ(session.row_text(22), padded(line));
 
     session.send("\r");
-    ASSERT_TRUE(session.wait_for(text_at(1, 22, "Vyhodnocení")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 22, testing::menu_row(22))));
     session.send("k");
     EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));

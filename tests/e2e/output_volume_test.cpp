@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "morvex_fixture.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(OutputVolumeTest, OnlyWhatChangedIsSent) {
 
     std::size_t before = session.bytes_received();
     session.send("y");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
     const std::size_t sound_switch = session.bytes_received() - before;
     report("sound_switch_redraw", sound_switch);
     EXPECT_LT(sound_switch, first_frame / 4);

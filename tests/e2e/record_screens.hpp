@@ -11,8 +11,6 @@ namespace morvex::e2e {
 
 // A field of a record as the screens show it: the glyphs of its text, at most 12 of them.
 std::string shown_field(const VerbEntry& entry, VerbForm form);
-// The listing's row of the entry as the terminal shows it, up to column 80.
-std::string listed_row(int number, const VerbEntry& entry);
 
 // Some row of the screen shows the text from the column on.
 Condition shown_in_some_row(int column, std::string text);

@@ -3,7 +3,8 @@
 // it stood.
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ResizeTest, EveryWaitingScreenComesBackAsItWasAndTypingGoesOn) {
     const WaitingScreen screens[] = {
         {"the help page", "n", help_shown(), "x", menu_shown(), ""},
         {"a listing pause", "sverbs\r", text_at(1, 24, morvex::testing::PAUSE_ROW), " ",
-         text_at(1, 22, listed_row(25, go)), "\r"},
+         text_at(1, 22, listing_row(25, go)), "\r"},
         {"a half-typed drill answer", "bgo\rj", text_at(24, 15, "j "), "ít\rwent\rgone\r",
          text_at(36, 17, "DOBŘE"), "m"},
         {"a half-typed name", "sve", text_at(59, 4, "ve "), "rbs\r",

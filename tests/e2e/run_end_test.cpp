@@ -4,6 +4,7 @@
 
 #include "morvex_fixture.hpp"
 #include "piped_run.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -34,7 +35,7 @@ TEST(RunEndTest, WhatComesAfterTheRunIsWrittenBelowTheMenuInDefaultColours) {
     ASSERT_TRUE(session.wait_for(menu_shown()));
     session.send("k");
     ASSERT_TRUE(session.wait_for(text_at(1, 24, "prompt$ ")));
-    EXPECT_EQ(session.row_text(23), padded("Konec"));
+    EXPECT_EQ(session.row_text(23), testing::menu_row(23));
     EXPECT_EQ(session.cell(1, 24).fg, DEFAULT_COLOUR);
     EXPECT_FALSE(session.cell(1, 24).blink);
     EXPECT_EQ(session.cursor(), (CursorView{9, 24, true}));

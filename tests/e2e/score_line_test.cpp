@@ -1,13 +1,13 @@
 // The score line over row 22 of the menu: its texts and colours, the echo of what is typed before
 // Enter, the menu drawn afresh after it, and the sound switched back on.
 #include "morvex_fixture.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
 
 constexpr const char* ZERO_SCORE = "Celkem procvičeno 0 slovíček. Z toho 0 dobře a 0 špatně.";
 constexpr int SCORE_LINE_END = 56;
-constexpr const char* EVALUATION_ROW = "Vyhodnocení vaší úspešnosti při zkoušení";
 
 // Both letter cases, and Up arrow, whose scan code is the character "H", in xterm's two forms.
 TEST(ScoreLineTest, ShowsTheZeroScoreInItsColoursOverTheMenu) {
@@ -52,9 +52,9 @@ TEST_F(ScoreLineInputTest, TypedTextIsEchoedInLightRedAndEnterDrawsTheMenuAfresh
     EXPECT_EQ(session.cursor(), (CursorView{SCORE_LINE_END + 5, 22, true}));
 
     session.send("\r");
-    ASSERT_TRUE(session.wait_for(text_at(1, 22, EVALUATION_ROW)));
-    EXPECT_EQ(session.row_text(22), padded(EVALUATION_ROW));
-    EXPECT_EQ(session.row_text(23), padded("Konec"));
+    ASSERT_TRUE(session.wait_for(text_at(1, 22, testing::menu_row(22))));
+    EXPECT_EQ(session.row_text(22), testing::menu_row(22));
+    EXPECT_EQ(session.row_text(23), testing::menu_row(23));
     EXPECT_EQ(session.cursor(), (CursorView{1, 24, true}));
 }
 
@@ -62,13 +62,13 @@ TEST(ScoreLineSoundTest, LeavingTheScoreLineSwitchesTheSoundBackOn) {
     PtySession session;
     ASSERT_TRUE(session.wait_for(menu_shown()));
     session.send("y");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Zapnout zvuk ?")));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::SOUND_OFF_MENU_ROW)));
     session.send("h");
     ASSERT_TRUE(session.wait_for(score_line_shown()));
-    EXPECT_EQ(session.row_text(12), padded("Zapnout zvuk ?"));
+    EXPECT_EQ(session.row_text(12), testing::SOUND_OFF_MENU_ROW);
     session.send("\r");
-    ASSERT_TRUE(session.wait_for(text_at(1, 12, "Vypnout zvuk ?")));
-    EXPECT_EQ(session.row_text(22), padded(EVALUATION_ROW));
+    ASSERT_TRUE(session.wait_for(text_at(1, 12, testing::menu_row(12))));
+    EXPECT_EQ(session.row_text(22), testing::menu_row(22));
 }
 
 } // namespace

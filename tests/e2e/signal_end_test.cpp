@@ -7,7 +7,8 @@
 
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {

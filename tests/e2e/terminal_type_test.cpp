@@ -4,7 +4,8 @@
 
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/dictionary_entries.hpp"
+#include "support/expected_screens.hpp"
 
 namespace morvex::e2e {
 namespace {
@@ -46,7 +47,7 @@ TEST(TerminalTypeTest, TerminalsWithFewerColoursOrNoBlinkShowTheListingInWhatThe
         session.send("go\r");
         ASSERT_TRUE(session.wait_for(listing_footer_shown()));
         EXPECT_EQ(session.row_text(8),
-                  listed_row(1, morvex::testing::make_entry("go", "jít", "went", "gone")));
+                  listing_row(1, morvex::testing::make_entry("go", "jít", "went", "gone")));
         // The heading's cells in their colours (14, 9, 11, 3, 13), a form, and the blinking
         // light green prompt.
         const struct {

@@ -12,7 +12,6 @@
 #include "console/terminal/terminal_renderer.hpp"
 #include "dictionary/correct_entries_screen.hpp"
 #include "dictionary/dictionary_listing.hpp"
-#include "dictionary/file/dictionary_file.hpp"
 #include "drill/drill_loop.hpp"
 #include "support/headless_backend.hpp"
 
@@ -65,7 +64,7 @@ template <typename Screen> void run_screen(HeadlessBackend& keys, Screen screen)
     try {
         screen();
     } catch (const morvex::testing::KeysExhausted&) {
-    } catch (const morvex::testing::RunEnd&) {
+    } catch (const morvex::RunEnd&) {
     }
 }
 
@@ -73,9 +72,8 @@ template <typename Screen> void run_screen(HeadlessBackend& keys, Screen screen)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 52 * 64) return 0;
+    morvex::reset_run();
     write_dictionary(data, size);
-    morvex::run = morvex::RunState{};
-    morvex::entry_buffer = morvex::VerbEntry{};
 
     RenderingBackend listing;
     listing.type(dictionary_name() + "\n");
@@ -90,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drilling.type(dictionary_name() + "\na\nb\nc\n").press('x').type("d\ne\nf\n").press('m');
     morvex::run.menu_key = 'r';
     run_screen(drilling, morvex::DrillLoop);
-    morvex::dictionary_file.close_dictionary();
     return 0;
 }

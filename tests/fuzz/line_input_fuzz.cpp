@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/shared/run_state.hpp"
 #include "console/console.hpp"
 #include "support/headless_backend.hpp"
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadlessBackend keys;
     morvex::testing::RecordingTone tones;
     morvex::attach_console(keys, tones);
+    morvex::reset_run();
     const std::size_t maximum = data[0];
     for (std::size_t at = 1; at < size; ++at) {
         // A zero byte makes the next byte a scan code, as the keyboard delivers them.
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_cursor();
         }
     } catch (const morvex::testing::KeysExhausted&) {
-    } catch (const morvex::testing::RunEnd& ended) {
+    } catch (const morvex::RunEnd& ended) {
         if (ended.status != 106) std::abort();
     }
     check_cursor();

@@ -1,9 +1,8 @@
-// Scripted keys and grid read-back for the unit tests.
+// Scripted keys, and the screens kept at the marked ones.
 #include "headless_backend.hpp"
 
 #include <stdexcept>
 
-#include "console/cp852.hpp"
 #include "console/utf8.hpp"
 
 namespace morvex::testing {
@@ -25,26 +24,26 @@ HeadlessBackend& HeadlessBackend::press_scan(std::uint8_t scan_code) {
     return *this;
 }
 
+std::size_t HeadlessBackend::mark() {
+    const std::size_t index = keys_read_ + keys_left();
+    marked_.insert(index);
+    return index;
+}
+
+const ScreenGrid& HeadlessBackend::screen_at(std::size_t mark) const {
+    const auto found = screens_.find(mark);
+    if (found == screens_.end()) throw std::logic_error("the marked key was never read");
+    return found->second;
+}
+
 PcKey HeadlessBackend::read_key() {
+    if (before_key) before_key();
+    if (marked_.count(keys_read_) != 0) screens_[keys_read_] = console_grid();
+    ++keys_read_;
     if (keys_.empty()) throw KeysExhausted{};
     const PcKey key = keys_.front();
     keys_.pop_front();
     return key;
-}
-
-std::string screen_row(int row) {
-    return row_utf8(console_grid().rows[row - 1]);
-}
-
-std::string screen_text(int column, int row, int length) {
-    std::string text;
-    for (int offset = 0; offset < length; ++offset)
-        append_utf8(text, CP852_GLYPHS[console_grid().at(column + offset, row).byte]);
-    return text;
-}
-
-std::uint8_t colour_at(int column, int row) {
-    return console_grid().at(column, row).colour;
 }
 
 } // namespace morvex::testing

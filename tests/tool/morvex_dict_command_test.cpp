@@ -38,7 +38,7 @@ class MorvexDictTest : public ToolFilesTest {
     void SetUp() override {
         ToolFilesTest::SetUp();
         attach_console(keys, tones);
-        entry_buffer = VerbEntry{}; // as at the program's start-up
+        reset_run(); // as at the program's start-up
     }
 
     // What the creating screen writes when the verbs are typed into a new dictionary.
@@ -123,7 +123,7 @@ TEST_F(MorvexDictTest, AppendWritesTheBytesTheAddingScreenWrites) {
     const std::string start = read_bytes(path("program.slv")) + std::string(16, 'Z');
     write_bytes(path("program.slv"), start);
     write_bytes(path("tool.slv"), start);
-    entry_buffer = VerbEntry{};
+    reset_run();
     program_adds(path("program.slv"), MORE_VERBS);
 
     write_bytes(path("more.tsv"), tsv_of(MORE_VERBS));

@@ -1,5 +1,7 @@
 // The benchmark of the built program: every figure beside its bar, exit status 1 when one is
-// missed. --runs N sets how many starts the start-up medians take (the listing takes a third).
+// missed. --runs N sets how many starts the start-up medians take (the listing takes a third);
+// the start against the reference under the silent configuration takes at least 31 pairs.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,12 @@ using namespace morvex::bench;
 
 constexpr double START_BAR_MS = 20;
 constexpr double START_RATIO_BAR = 3;
+// Both without sound and measured alike, morvex starts no slower than the reference and holds
+// at most a megabyte more at its first frame.
+constexpr double SILENT_START_RATIO_BAR = 1.0;
+constexpr double START_PEAK_MARGIN_BAR_KB = 1024;
+// Enough pairs that the median ratio stands despite a few starts the machine delayed.
+constexpr int MIN_START_PAIRS = 31;
 constexpr double FRAME_RATIO_BAR = 1.25;
 constexpr double ECHO_BAR_BYTES = 16;
 constexpr double LISTING_BAR_MS = 200;
@@ -47,9 +55,6 @@ std::string add_start_figures(FigureTable& table, const Workbench& bench, int ru
                    fixed(start.reference_median_ms, 1) + " ms");
     table.add_at_most("start against the ncurses reference",
                       start.median_ms / start.reference_median_ms, START_RATIO_BAR, "x", 2);
-    const StartFigures silent = measure_start(bench, SoundConfig::silent, runs);
-    table.add_at_most("start, silent ALSA configuration, median ms", silent.median_ms, START_BAR_MS,
-                      "ms", 1);
 
     const FrameBound& bound = start.bound;
     table.add_note("first menu frame sent", std::to_string(start.frame_bytes) + " B");
@@ -73,6 +78,28 @@ std::string add_start_figures(FigureTable& table, const Workbench& bench, int ru
               << COLOUR_BYTES << " B for a colour change (ESC [ 9 7 m) = " << bound.bytes()
               << " B.\n";
     return explained.str();
+}
+
+void add_silent_start_figures(FigureTable& table, const Workbench& bench, int pairs) {
+    const StartPairs silent = measure_start_pairs(bench, pairs);
+    table.add_at_most("start, silent ALSA configuration, median ms", silent.median_ms, START_BAR_MS,
+                      "ms", 1);
+    table.add_note("  ncurses reference, silent ALSA configuration, median ms",
+                   fixed(silent.reference_median_ms, 1) + " ms");
+    table.add_at_most("  against the ncurses reference, ratio of medians",
+                      silent.median_ms / silent.reference_median_ms, SILENT_START_RATIO_BAR, "x",
+                      2);
+    table.add_note("  ratio within each pair, lowest / quartiles / highest",
+                   fixed(silent.ratio_lowest, 2) + " / " + fixed(silent.ratio_lower_quartile, 2) +
+                       "-" + fixed(silent.ratio_upper_quartile, 2) + " / " +
+                       fixed(silent.ratio_highest, 2) + " x");
+    table.add_note("peak memory at the first menu frame, silent ALSA",
+                   std::to_string(silent.peak_kb) + " kB");
+    table.add_note("  ncurses reference at the same frame",
+                   std::to_string(silent.reference_peak_kb) + " kB");
+    table.add_at_most("  above the ncurses reference",
+                      static_cast<double>(silent.peak_kb - silent.reference_peak_kb),
+                      START_PEAK_MARGIN_BAR_KB, "kB");
 }
 
 void add_echo_figures(FigureTable& table, const Workbench& bench) {
@@ -143,13 +170,15 @@ int run_bench(int runs) {
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
     const std::string bound_explained = add_start_figures(table, bench, runs);
+    const int pairs = std::max(runs, MIN_START_PAIRS);
+    add_silent_start_figures(table, bench, pairs);
     add_echo_figures(table, bench);
     const int listing_runs = runs / 3 > 0 ? runs / 3 : 1;
     add_listing_figures(table, bench, listing_runs);
     add_peak_figures(table, bench);
     add_growth_figures(table, scratch.path());
-    std::cout << "morvex " << MORVEX_BINARY << ", medians of " << runs << " starts and "
-              << listing_runs << " listings\n\n";
+    std::cout << "morvex " << MORVEX_BINARY << ", medians of " << runs << " starts, " << pairs
+              << " pairs of starts with the reference and " << listing_runs << " listings\n\n";
     table.print(std::cout);
     std::cout << "\n" << bound_explained;
     return table.all_met() ? 0 : 1;

@@ -52,10 +52,18 @@ double milliseconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-double median(std::vector<double> values) {
+// Interpolated between the two values the fraction falls between, as the median of an even count
+// is the mean of the middle two.
+double quantile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = fraction * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    if (below + 1 >= values.size()) return values[below];
+    return values[below] + (at - static_cast<double>(below)) * (values[below + 1] - values[below]);
+}
+
+double median(std::vector<double> values) {
+    return quantile(std::move(values), 0.5);
 }
 
 long idle_ticks(PtySession& session) {
@@ -64,9 +72,15 @@ long idle_ticks(PtySession& session) {
     return process_figures(session.pid()).cpu_ticks - before;
 }
 
-// Launch to the frame, for the program and for the reference alike.
-double start_to_frame_ms(const e2e::Launch& launch, const std::vector<std::string>& frame,
-                         const char* end_key) {
+struct FrameReached {
+    double milliseconds;
+    long peak_resident_kb;
+};
+
+// Launch to the frame, for the program and for the reference alike; the peak memory is read the
+// moment the frame is whole, before a key could make either do more.
+FrameReached start_to_frame(const e2e::Launch& launch, const std::vector<std::string>& frame,
+                            const char* end_key) {
     const Condition whole_frame = [&frame](const Screen& screen) {
         return e2e::menu_shown()(screen) && e2e::frame_of(screen) == frame;
     };
@@ -74,9 +88,27 @@ double start_to_frame_ms(const e2e::Launch& launch, const std::vector<std::strin
     PtySession session(launch);
     if (!session.wait_until(whole_frame, SCREEN_TIMEOUT)) fail("the frame never showed", session);
     const Clock::time_point shown = Clock::now();
+    const long peak = process_figures(session.pid()).peak_resident_kb;
     session.send(end_key);
     session.wait_exit();
-    return milliseconds_between(start, shown);
+    return {milliseconds_between(start, shown), peak};
+}
+
+e2e::Launch reference_launch(const Workbench& bench, const std::filesystem::path& frame_file,
+                             SoundConfig sound) {
+    return e2e::Launch{
+        {NCURSES_REFERENCE_BINARY, frame_file.string()}, bench.directory, sound_environment(sound)};
+}
+
+// The menu's first frame as morvex draws it, written where the reference reads it.
+std::vector<std::string> capture_menu_frame(const Workbench& bench, SoundConfig sound,
+                                            const std::filesystem::path& frame_file) {
+    PtySession session(morvex_launch(bench, sound));
+    settle(session, e2e::menu_shown(), "the first menu");
+    write_frame_file(session.screen(), frame_file);
+    std::vector<std::string> frame = e2e::frame_of(session.screen());
+    end_from_menu(session);
+    return frame;
 }
 
 Condition pause_shown(int pause) {
@@ -160,16 +192,44 @@ StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs) 
         figures.idle_ticks = idle_ticks(session);
         end_from_menu(session);
     }
-    const e2e::Launch reference{
-        {NCURSES_REFERENCE_BINARY, frame_file.string()}, bench.directory, {}};
+    // The reference has no sound; it starts with the harness's silent default.
+    const e2e::Launch reference = reference_launch(bench, frame_file, SoundConfig::silent);
     std::vector<double> program_ms, reference_ms;
     // Taken in turns, so that both meet the same moments of the machine's load.
     for (int run = 0; run < runs; ++run) {
-        program_ms.push_back(start_to_frame_ms(morvex_launch(bench, sound), frame, "k"));
-        reference_ms.push_back(start_to_frame_ms(reference, frame, "q"));
+        program_ms.push_back(start_to_frame(morvex_launch(bench, sound), frame, "k").milliseconds);
+        reference_ms.push_back(start_to_frame(reference, frame, "q").milliseconds);
     }
     figures.median_ms = median(program_ms);
     figures.reference_median_ms = median(reference_ms);
+    return figures;
+}
+
+StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
+    const std::filesystem::path frame_file = bench.directory / "silent-menu.frame";
+    const std::vector<std::string> frame =
+        capture_menu_frame(bench, SoundConfig::silent, frame_file);
+    const e2e::Launch program = morvex_launch(bench, SoundConfig::silent);
+    const e2e::Launch reference = reference_launch(bench, frame_file, SoundConfig::silent);
+    std::vector<double> program_ms, reference_ms, ratios, program_kb, reference_kb;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const FrameReached ours = start_to_frame(program, frame, "k");
+        const FrameReached theirs = start_to_frame(reference, frame, "q");
+        program_ms.push_back(ours.milliseconds);
+        reference_ms.push_back(theirs.milliseconds);
+        ratios.push_back(ours.milliseconds / theirs.milliseconds);
+        program_kb.push_back(static_cast<double>(ours.peak_resident_kb));
+        reference_kb.push_back(static_cast<double>(theirs.peak_resident_kb));
+    }
+    StartPairs figures;
+    figures.median_ms = median(program_ms);
+    figures.reference_median_ms = median(reference_ms);
+    figures.ratio_lowest = quantile(ratios, 0);
+    figures.ratio_lower_quartile = quantile(ratios, 0.25);
+    figures.ratio_upper_quartile = quantile(ratios, 0.75);
+    figures.ratio_highest = quantile(ratios, 1);
+    figures.peak_kb = static_cast<long>(median(program_kb));
+    figures.reference_peak_kb = static_cast<long>(median(reference_kb));
     return figures;
 }
 

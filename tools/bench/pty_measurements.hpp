@@ -1,5 +1,6 @@
-// The figures taken of the built program on a pseudo-terminal: the first frame against the
-// ncurses reference, the echo of a typed key, a long listing, waiting, and the whole run's peak.
+// The figures taken of the built program on a pseudo-terminal: the first frame and its memory
+// against the ncurses reference, the echo of a typed key, a long listing, waiting, and the whole
+// run's peak.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +49,22 @@ struct ListingFigures {
 inline constexpr int IDLE_SECONDS = 5;
 inline constexpr int TIMED_KEYS = 21;
 
+// The program and the ncurses reference started in turns under the silent ALSA configuration,
+// each timed from launch to its complete first menu frame and its peak memory read there.
+struct StartPairs {
+    double median_ms = 0;
+    double reference_median_ms = 0;
+    // The program's time over the reference's within one pair, across the pairs.
+    double ratio_lowest = 0;
+    double ratio_lower_quartile = 0;
+    double ratio_upper_quartile = 0;
+    double ratio_highest = 0;
+    long peak_kb = 0; // VmHWM at the frame, median over the starts
+    long reference_peak_kb = 0;
+};
+
 StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs);
+StartPairs measure_start_pairs(const Workbench& bench, int pairs);
 EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound);
 // Each pause answered the moment it shows, or every pause key typed ahead with the name's Enter.
 enum class PauseKeys { answered, typed_ahead };

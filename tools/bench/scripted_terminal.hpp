@@ -10,7 +10,8 @@
 
 namespace morvex::bench {
 
-// Thrown when the program ends the run or waits for a key the script does not have.
+// Thrown when the program waits for a key the script does not have; a run the program ends
+// itself leaves as RunEnd, as it does on the real terminal.
 struct ScriptEnded {
     int status;
 };
@@ -23,7 +24,6 @@ class ScriptedTerminal : public ConsoleBackend {
     void present(const ScreenGrid& grid) override;
     PcKey read_key() override;
     void ring_bell() override {}
-    [[noreturn]] void end_run(const ScreenGrid&, int status) override { throw ScriptEnded{status}; }
 
     std::size_t bytes_sent() const { return bytes_sent_; }
     int frames() const { return frames_; }

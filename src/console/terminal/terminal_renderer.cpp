@@ -15,7 +15,8 @@ namespace {
 // PC colours count blue as 1 and red as 4; ANSI colours the other way round.
 constexpr std::array<int, 8> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Cells in a state no grid cell has, so that every cell of a screen of unknown content is drawn.
+// Marks the cells of a screen of unknown content. A grid cell can hold the same byte and colour,
+// so such a screen is painted whole and never compared with it row by row.
 constexpr Cell UNKNOWN_CELL{0, 0xFF};
 
 const std::array<std::string, 256>& glyph_utf8() {
@@ -83,6 +84,7 @@ std::string absolute_move(int column, int row) {
 } // namespace
 
 void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
+    const bool unknown_screen = !painted_ && !capabilities_.back_colour_erase;
     if (!painted_) {
         // The PC console's black background, whatever the terminal's theme.
         out += "\x1b[0;40m\x1b[H\x1b[2J";
@@ -94,7 +96,8 @@ void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
         painted_ = true;
     }
     for (int row = 1; row <= SCREEN_ROWS; ++row)
-        if (!same_row(grid.rows[row - 1], shown_[row - 1])) paint_row(grid.rows[row - 1], row, out);
+        if (unknown_screen || !same_row(grid.rows[row - 1], shown_[row - 1]))
+            paint_row(grid.rows[row - 1], row, out);
     move_to(grid.column, grid.row, out);
 }
 

@@ -1,6 +1,8 @@
 // The differ sends only what changed, never a control byte from a cell, and leaves the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/terminal/terminal_renderer.hpp"
 
 namespace morvex {
@@ -132,6 +134,25 @@ TEST(TerminalRendererTest, InvalidateRepaintsEverything) {
     std::string again;
     renderer.render(grid, again);
     EXPECT_EQ(again, first);
+}
+
+// Without back colour erase the cleared screen shows the terminal's own background, so every
+// cell is painted black, whatever byte and colour it holds.
+TEST(TerminalRendererTest, WithoutBackColourEraseTheFirstFramePaintsEveryCell) {
+    const Cell fills[] = {{' ', 7}, {0, 0xFF}, {' ', 0x8F}, {0, 0}};
+    for (const Cell& fill : fills) {
+        ScreenGrid grid;
+        for (ScreenRow& row : grid.rows) row.fill(fill);
+        grid.at(40, 12) = Cell{'x', 14};
+        TerminalRenderer renderer({16, true, false});
+        for (int frame = 0; frame < 2; ++frame) {
+            std::string out;
+            renderer.render(grid, out);
+            EXPECT_EQ(std::count(out.begin(), out.end(), ' '), SCREEN_COLUMNS * SCREEN_ROWS - 1)
+                << "fill {" << int(fill.byte) << "," << int(fill.colour) << "}, frame " << frame;
+            renderer.invalidate();
+        }
+    }
 }
 
 TEST(TerminalRendererTest, LeavingPutsTheShellBelowTheLastUsedRow) {

@@ -8,13 +8,12 @@
 #include "app/shared/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/file/dictionary_file.hpp"
-#include "dictionary/name_prompt.hpp"
-#include "support/dictionary_fixture.hpp"
+#include "support/headless_test.hpp"
 
 namespace morvex::testing {
 namespace {
 
-using DictionaryFileTest = DictionaryTest;
+using DictionaryFileTest = HeadlessTest;
 
 std::string zeros(std::size_t count) {
     return std::string(count, '\0');
@@ -73,11 +72,11 @@ TEST_F(DictionaryFileTest, TheRemainderAtTheEndCannotBeRead) {
 }
 
 TEST_F(DictionaryFileTest, ReadsBehindTheEndFailWhileTheSeekItselfDoesNot) {
-    write_dictionary("empty.slv", {});
+    write_dictionary("empty", NO_ENTRIES);
     dictionary_file.open_existing(path("empty.slv"));
     EXPECT_EQ(status_of([] { dictionary_file.read_entry(entry_buffer); }), 100);
 
-    write_dictionary("a.slv", numbered_entries(2));
+    write_dictionary("a", numbered_entries(2));
     dictionary_file.open_existing(path("a.slv"));
     dictionary_file.seek_entry(65535);
     EXPECT_EQ(dictionary_file.entry_position(), 65535);
@@ -85,7 +84,7 @@ TEST_F(DictionaryFileTest, ReadsBehindTheEndFailWhileTheSeekItselfDoesNot) {
 }
 
 TEST_F(DictionaryFileTest, PositionsCountRecordsAndAWriteAtTheCountAppends) {
-    write_dictionary("a.slv", numbered_entries(3));
+    write_dictionary("a", numbered_entries(3));
     dictionary_file.open_existing(path("a.slv"));
     EXPECT_EQ(dictionary_file.entry_position(), 0);
     dictionary_file.seek_entry(0);
@@ -134,7 +133,7 @@ TEST_F(DictionaryFileTest, ReadsInOrderGiveEveryRecordInFewCallsAndStopAtTheRema
 }
 
 TEST_F(DictionaryFileTest, RecordsReadAheadGiveWayToWritesAndToChangesSeenOnReopening) {
-    write_dictionary("a.slv", numbered_entries(100));
+    write_dictionary("a", numbered_entries(100));
     dictionary_file.open_existing(path("a.slv"));
     for (int k = 1; k <= 3; ++k) dictionary_file.read_entry(entry_buffer);
     dictionary_file.seek_entry(0);
@@ -153,7 +152,7 @@ TEST_F(DictionaryFileTest, RecordsReadAheadGiveWayToWritesAndToChangesSeenOnReop
     // Entry 8 has been read ahead with entry 6; another program changes it.
     std::vector<VerbEntry> changed = numbered_entries(100);
     changed[7] = make_entry("changed", "", "", "");
-    write_dictionary("a.slv", changed);
+    write_dictionary("a", changed);
     dictionary_file.open_existing(path("a.slv"));
     dictionary_file.seek_entry(7);
     dictionary_file.read_entry(entry_buffer);
@@ -161,7 +160,7 @@ TEST_F(DictionaryFileTest, RecordsReadAheadGiveWayToWritesAndToChangesSeenOnReop
 }
 
 TEST_F(DictionaryFileTest, CreatingAnExistingDictionaryEmptiesIt) {
-    write_dictionary("a.slv", numbered_entries(3));
+    write_dictionary("a", numbered_entries(3));
     dictionary_file.create_empty(path("a.slv"));
     EXPECT_EQ(dictionary_file.entry_count(), 0);
     EXPECT_EQ(file_bytes("a.slv"), "");
@@ -219,7 +218,7 @@ TEST_F(DictionaryFileTest, NoFileHandleLeftIsError4) {
     // a process without a free descriptor cannot open.
     GTEST_SKIP() << "needs a free descriptor under the sanitizers";
 #endif
-    write_dictionary("a.slv", {});
+    write_dictionary("a", NO_ENTRIES);
     const int lowest_free = ::dup(0);
     ASSERT_GE(lowest_free, 0);
     ::close(lowest_free);
@@ -272,7 +271,7 @@ TEST_F(DictionaryFileTest, ARecordReplacedBeyondTheFileSizeLimitIsLeftAsItWas) {
 }
 
 TEST_F(DictionaryFileTest, EachOpeningClosesTheFileLeftOpenBefore) {
-    write_dictionary("a.slv", numbered_entries(1));
+    write_dictionary("a", numbered_entries(1));
     const auto open_descriptors = [] {
         const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
         return std::distance(begin(entries), end(entries));
@@ -284,22 +283,6 @@ TEST_F(DictionaryFileTest, EachOpeningClosesTheFileLeftOpenBefore) {
     EXPECT_EQ(open_descriptors(), after_first);
     dictionary_file.close_dictionary();
     EXPECT_EQ(open_descriptors(), after_first - 1);
-}
-
-TEST_F(DictionaryFileTest, TheTypedNameGetsTheExtensionOrTheDefaultName) {
-    const struct {
-        const char* typed;
-        const char* path;
-    } cases[] = {{"verbs", "verbs.slv"},
-                 {"", "TuLo.slv"},
-                 {"verbs.slv", "verbs.slv.slv"},
-                 {"/tmp/dir/verbs", "/tmp/dir/verbs.slv"},
-                 {" a b ", " a b .slv"}};
-    for (const auto& c : cases) {
-        run.typed_name = c.typed;
-        make_dictionary_path();
-        EXPECT_EQ(run.dictionary_path, c.path) << '"' << c.typed << '"';
-    }
 }
 
 // A name typed with Czech letters is the file of that name in UTF-8, as `ls` and other programs

@@ -1,0 +1,260 @@
+// Fuzzes the cell differ against a terminal emulator: whatever the frames and the capabilities,
+// the bytes sent must make libvterm show every cell of the grid with its glyph and colour, and the
+// cursor where the grid's is.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <vterm.h>
+
+#include "console/cp852.hpp"
+#include "console/pc_colour.hpp"
+#include "console/screen_grid.hpp"
+#include "console/terminal/terminal_renderer.hpp"
+
+using morvex::Cell;
+using morvex::SCREEN_COLUMNS;
+using morvex::SCREEN_ROWS;
+using morvex::ScreenGrid;
+using morvex::TerminalCapabilities;
+
+namespace {
+
+// The ANSI colour number of each of the eight PC base colours (blue is 1 on the PC, 4 in ANSI).
+constexpr std::array<int, 8> ANSI_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 4> COLOUR_COUNTS = {16, 256, 8, -1};
+
+class Input {
+  public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+    int column() { return next() % SCREEN_COLUMNS + 1; }
+    int row() { return next() % SCREEN_ROWS + 1; }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+struct Expected {
+    bool blank;
+    char32_t glyph;
+    int foreground; // -1: the terminal's default
+    bool bold;
+    bool blink;
+};
+
+Expected expected_of(const Cell& cell, const TerminalCapabilities& capabilities) {
+    const char32_t glyph = morvex::CP852_GLYPHS[cell.byte];
+    const int pc = cell.colour & 15;
+    const bool bright = (pc & 8) != 0;
+    Expected expected{glyph == U' ', glyph, -1, false, false};
+    if (capabilities.colours >= 16) {
+        expected.foreground = ANSI_COLOUR[pc & 7] + (bright ? 8 : 0);
+    } else {
+        if (capabilities.colours >= 8) expected.foreground = ANSI_COLOUR[pc & 7];
+        expected.bold = bright;
+    }
+    expected.blink = capabilities.blink && (cell.colour & morvex::BLINK) != 0;
+    return expected;
+}
+
+int colour_index(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2; // RGB: never asked for
+}
+
+[[noreturn]] void fail(int frame, int row, int column, const char* what, long expected, long got) {
+    std::fprintf(stderr, "frame %d, row %d, column %d: %s expected %#lx, got %#lx\n", frame, row,
+                 column, what, expected, got);
+    std::abort();
+}
+
+class Emulator {
+  public:
+    explicit Emulator(bool back_colour_erase)
+        : terminal_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS)), state_(vterm_obtain_state(terminal_)),
+          screen_(vterm_obtain_screen(terminal_)), back_colour_erase_(back_colour_erase) {
+        vterm_set_utf8(terminal_, 1);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Emulator() { vterm_free(terminal_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    // libvterm always erases in the current background; a terminal without that erases in its
+    // default one, which the renderer must then paint over.
+    void feed(std::string_view bytes) {
+        if (back_colour_erase_) return write(bytes);
+        std::size_t from = 0;
+        for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+            if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+            std::size_t end = at + 2;
+            while (end < bytes.size() &&
+                   (bytes[end] == ';' || (bytes[end] >= '0' && bytes[end] <= '9')))
+                ++end;
+            if (end == bytes.size() || (bytes[end] != 'J' && bytes[end] != 'K')) continue;
+            write(bytes.substr(from, at - from));
+            erase_in_default_background(bytes.substr(at, end + 1 - at));
+            from = end + 1;
+            at = end;
+        }
+        write(bytes.substr(from));
+    }
+
+    void check(const ScreenGrid& grid, const TerminalCapabilities& capabilities, int frame) const {
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+                VTermScreenCell shown{};
+                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
+                const Expected expected = expected_of(grid.at(column, row), capabilities);
+                const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+                if (glyph != expected.glyph && !(expected.blank && glyph == U' '))
+                    fail(frame, row, column, "glyph", expected.glyph, glyph);
+                if (shown.chars[0] != 0 && shown.chars[1] != 0)
+                    fail(frame, row, column, "combined glyph", 0, shown.chars[1]);
+                if (shown.width != 1) fail(frame, row, column, "width", 1, shown.width);
+                // The PC console's background is black under every cell.
+                if (colour_index(shown.bg) != 0)
+                    fail(frame, row, column, "background", 0, colour_index(shown.bg));
+                if (expected.blank) continue; // neither foreground nor blink shows on a blank
+                if (colour_index(shown.fg) != expected.foreground)
+                    fail(frame, row, column, "foreground", expected.foreground,
+                         colour_index(shown.fg));
+                if (shown.attrs.bold != expected.bold)
+                    fail(frame, row, column, "bold", expected.bold, shown.attrs.bold);
+                if (shown.attrs.blink != expected.blink)
+                    fail(frame, row, column, "blink", expected.blink, shown.attrs.blink);
+                if (shown.attrs.reverse || shown.attrs.underline || shown.attrs.italic ||
+                    shown.attrs.strike || shown.attrs.font != 0)
+                    fail(frame, row, column, "other attributes", 0, 1);
+            }
+        }
+        VTermPos cursor{};
+        vterm_state_get_cursorpos(state_, &cursor);
+        if (cursor.row != grid.row - 1 || cursor.col != grid.column - 1) {
+            std::fprintf(stderr,
+                         "frame %d: cursor expected at row %d, column %d, got row %d, column %d\n",
+                         frame, grid.row, grid.column, cursor.row + 1, cursor.col + 1);
+            std::abort();
+        }
+    }
+
+  private:
+    void write(std::string_view bytes) {
+        if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
+    }
+
+    void erase_in_default_background(std::string_view erase) {
+        VTermValue background{};
+        vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &background);
+        write("\x1b[49m");
+        write(erase);
+        const int index = colour_index(background.color);
+        write(index < 0 ? std::string("\x1b[49m") : "\x1b[48;5;" + std::to_string(index) + "m");
+    }
+
+    VTerm* terminal_;
+    VTermState* state_;
+    VTermScreen* screen_;
+    bool back_colour_erase_;
+};
+
+// The renderer's bytes may hold no control byte but the escapes, carriage returns and line feeds
+// of its own moves: a cell's control byte goes out as its glyph.
+void check_controls(const std::string& bytes, int frame) {
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if ((value < 0x20 && value != 0x1b && value != '\r' && value != '\n') || value == 0x7f) {
+            std::fprintf(stderr, "frame %d: control byte %#x sent\n", frame, value);
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const std::uint8_t choice = input.next();
+    TerminalCapabilities capabilities;
+    capabilities.colours = COLOUR_COUNTS[choice & 3];
+    capabilities.blink = (choice & 4) != 0;
+    capabilities.back_colour_erase = (choice & 8) != 0;
+
+    morvex::TerminalRenderer renderer(capabilities);
+    Emulator terminal(capabilities.back_colour_erase);
+    ScreenGrid grid;
+    int frame = 0;
+    auto show = [&] {
+        std::string bytes;
+        renderer.render(grid, bytes);
+        check_controls(bytes, frame);
+        terminal.feed(bytes);
+        terminal.check(grid, capabilities, frame);
+        ++frame;
+    };
+
+    while (!input.done()) {
+        switch (input.next() % 9) {
+        case 0: {
+            const int column = input.column();
+            const int row = input.row();
+            const std::uint8_t byte = input.next();
+            grid.at(column, row) = Cell{byte, input.next()};
+            break;
+        }
+        case 1: { // text as the console writes it, wrapping and scrolling
+            grid.column = input.column();
+            grid.row = input.row();
+            grid.colour = input.next();
+            std::string text(input.next() % 100 + 1, ' ');
+            for (char& byte : text) byte = static_cast<char>(input.next());
+            grid.put_run(text);
+            break;
+        }
+        case 2: {
+            const int row = input.row();
+            const std::uint8_t byte = input.next();
+            grid.rows[row - 1].fill(Cell{byte, input.next()});
+            break;
+        }
+        case 3: // only the colour of a stretch changes, blanks included
+        {
+            const int column = input.column();
+            const int row = input.row();
+            const int length = input.next() % SCREEN_COLUMNS + 1;
+            const std::uint8_t colour = input.next();
+            for (int at = column; at < column + length && at <= SCREEN_COLUMNS; ++at)
+                grid.at(at, row).colour = colour;
+            break;
+        }
+        case 4:
+            grid.column = input.column();
+            grid.row = input.row();
+            break;
+        case 5:
+            renderer.invalidate();
+            break;
+        case 6:
+            grid.colour = input.next();
+            grid.blank_all();
+            break;
+        case 7:
+            grid.scroll_up();
+            break;
+        default:
+            show();
+            break;
+        }
+    }
+    show();
+    return 0;
+}
