@@ -1,16 +1,23 @@
 # The two commands of the README: `make run` starts morvex, `make test` builds and runs every test.
+# Each installs first what it needs (scripts/install-deps and its profiles).
 RELEASE_DIR := build/release
+PACKAGE_DIR := build/package
 TEST_DIR := build/test
 SANITIZE_DIR := build/sanitize
 FUZZ_DIR := build/fuzz
 BENCH_DIR := build/bench
+# The browser edition: its CMake tree, and the static site it puts together.
+WEB_BUILD_DIR := build/web-cmake
+WEB_DIR := build/web
+WEB_PORT ?= 8080
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 20
 # Leak checking needs ptrace, which containers often refuse; the run is short-lived anyway.
 export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test deps release unit-tests sanitize-tests fuzz-tests fuzz bench clean
+.PHONY: run test deps deps-run deps-package deps-test deps-bench deps-web release package unit-tests \
+	sanitize-tests fuzz-tests fuzz bench web web-run web-bench clean
 
 run: release
 	mkdir -p dictionaries
@@ -20,17 +27,19 @@ run: release
 # Every test three ways: the debug build, the whole suite under the sanitizers, and the fuzzers.
 test: deps unit-tests sanitize-tests fuzz-tests
 
-unit-tests: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON
+# The debug build also runs the browser tests, on the site `make web` builds.
+unit-tests: deps-test web
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON \
+	    -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR))
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-sanitize-tests: deps
+sanitize-tests: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON -DMORVEX_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-fuzz-tests: deps
+fuzz-tests: deps-test
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DMORVEX_FUZZ=ON -DMORVEX_WERROR=ON -DMORVEX_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -40,20 +49,46 @@ fuzz-tests: deps
 fuzz: FUZZ_SECONDS = 600
 fuzz: fuzz-tests
 
-release: deps
+release: deps-run
 	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The Debian package, $(PACKAGE_DIR)/morvex_2.0_amd64.deb: built as Debian builds its packages
+# (-O2 -g, the files under /usr), stripped, its debug information in morvex-dbgsym.
+package: deps-package
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_TESTS=OFF \
+	    -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
 # The release build measured against its bars: the in-process screens under Google Benchmark, then
 # every figure of the program on a pseudo-terminal (exit status 1 when a bar is missed).
-bench: deps
+bench: deps-bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/tools/bench/morvex_inprocess_bench
 	$(BENCH_DIR)/tools/bench/morvex-bench
 
-deps:
-	scripts/install-deps
+# The browser edition as a static site in $(WEB_DIR), for any static host; web-run serves it on
+# http://127.0.0.1:$(WEB_PORT)/. emcc needs Debian's node modules beside this node.
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DMORVEX_WERROR=ON -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR))
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+web-run: web
+	node src/web/tools/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The browser edition measured against its bars: the site gzipped (64 kB), the page load to the
+# menu's first frame (50 ms) and a key to its repainted frame (16 ms median) in headless Chromium;
+# exit status 1 when a bar is missed.
+web-bench: deps-test web
+	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) node tests/web/site_bench.mjs
+
+deps: deps-test
+
+deps-run deps-package deps-test deps-bench deps-web:
+	scripts/install-deps $(@:deps-%=%)
 
 clean:
 	rm -rf build

@@ -126,17 +126,16 @@ void tone_off() {
     console.tone->tone_off();
 }
 
+void prepare_tone() {
+    console.tone->prepare();
+}
+
 void stop_run(int error, const char* place) {
     char report[96];
     std::snprintf(report, sizeof report, "Runtime error %03d at %s.", error, place);
     write_text(report);
     end_line();
     end_run(error);
-}
-
-void end_run(int status) {
-    console.tone->tone_off();
-    throw RunEnd{status};
 }
 
 } // namespace morvex

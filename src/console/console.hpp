@@ -44,21 +44,26 @@ void wait_line();
 void tone_on(unsigned hertz);
 void wait_ms(unsigned milliseconds);
 void tone_off();
+// Gets the tone generator ready while the learner is still typing, so that the first verdict
+// sounds on a device that has had time to start.
+void prepare_tone();
 
 // Random numbers.
 void seed_random();
 unsigned random_below(unsigned n);
 
-// How every run ends: end_run throws it out of whatever screen is running, and it is caught once,
-// where the run was started, which then leaves the grid as the last frame, restores the terminal
-// and closes the sound.
+// How every native run ends: end_run throws it out of whatever screen is running, and it is caught
+// once, where the run was started, which then leaves the grid as the last frame, restores the
+// terminal and closes the sound.
 struct RunEnd {
     int status;
 };
 
 // Writes "Runtime error NNN at PLACE." at the cursor and ends the run with status NNN.
 [[noreturn]] void stop_run(int error, const char* place);
-// Ends the run with the screen left as it stands: silences the tone and throws RunEnd.
+// Ends the run with the screen left as it stands and the tone silenced. It is the one operation
+// whose body each build links for itself: run_end.cpp throws RunEnd; a build without exceptions
+// (the browser's) links an ending that shows the last frame and stops there.
 [[noreturn]] void end_run(int status);
 
 } // namespace morvex

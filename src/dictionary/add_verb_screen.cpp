@@ -19,8 +19,9 @@ void AddVerbScreen() {
     read_form_text(VerbForm::past_participle, "Zadej nový predminulý čas : "_cp852);
     for (VerbForm form : VERB_FORMS)
         entry_buffer.store_field(form, run.form_text[form_index(form)]);
-    // The listing left the file behind its last entry, so this appends.
-    dictionary_file.write_entry(entry_buffer);
+    // Behind the last entry, where the listing left the file unless another copy of the program
+    // added a verb meanwhile.
+    dictionary_file.append_entry(entry_buffer);
     dictionary_file.close_dictionary();
 
     relist_dictionary("Výpis ze slovniku"_cp852);

@@ -11,7 +11,7 @@ namespace morvex {
 
 void DictionaryListing() {
     write_listing_title("Výpis ze slovníku"_cp852);
-    ask_dictionary_name("Zadej název slovníku, ze ktereho chceš výpis ("_cp852, WHITE);
+    ask_existing_dictionary_name("Zadej název slovníku, ze ktereho chceš výpis ("_cp852, WHITE);
     dictionary_file.open_existing(run.dictionary_path);
     write_table_header(LISTING_HEADINGS);
     list_entry_rows();

@@ -13,6 +13,10 @@ inline constexpr std::string_view DICTIONARY_EXTENSION = ".slv";
 // echoed in yellow into typed_name and sets dictionary_path from it.
 void ask_dictionary_name(std::string_view question, std::uint8_t colour);
 
+// The same question for the screens that open an existing dictionary: there Enter alone may lead
+// to the learner's own copy of the installed starter dictionary (default_dictionary_to_open).
+void ask_existing_dictionary_name(std::string_view question, std::uint8_t colour);
+
 // Sets dictionary_path from typed_name: the name and ".slv", or the default for an empty name.
 void make_dictionary_path();
 

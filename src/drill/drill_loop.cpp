@@ -25,7 +25,7 @@ bool is_mixed_drill() {
 // Asked once per drill, on row 25 with the menu still above it.
 void ask_drill_dictionary() {
     end_line();
-    ask_dictionary_name("Zadej název slovníku, ze kterého chceš vyzkoušet ("_cp852, WHITE);
+    ask_existing_dictionary_name("Zadej název slovníku, ze kterého chceš vyzkoušet ("_cp852, WHITE);
 }
 
 // The dictionary is opened and measured anew for every question, so a change made on disk
@@ -69,6 +69,7 @@ std::uint8_t ask_for_return_key() {
 } // namespace
 
 void DrillLoop() {
+    if (run.sound_on == 1) prepare_tone();
     ask_drill_dictionary();
     for (;;) {
         draw_question();

@@ -65,6 +65,22 @@ TEST(TerminalTypeTest, TerminalsWithFewerColoursOrNoBlinkShowTheListingInWhatThe
     }
 }
 
+// Over ssh from a newer terminal to a machine without its entry: the family's language is known.
+TEST(TerminalTypeTest, AnXtermLikeTerminalWithoutAnEntryHereStartsAsXterm) {
+    for (const char* term : {"xterm-kitty", "xterm-ghostty", "foot", "wezterm", "ghostty",
+                             "alacritty-morvex-absent", "tmux-morvex-absent"}) {
+        SCOPED_TRACE(term);
+        PtySession session(Launch{{MORVEX_BINARY}, {}, {std::string("TERM=") + term}});
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        for (const testing::MenuRow& menu_row : testing::MENU_ROWS)
+            EXPECT_EQ(session.row_text(menu_row.row), menu_row.text) << menu_row.row;
+        EXPECT_TRUE(in_colour(session.screen(), 23, {1, 1, 14}));
+        session.send("k");
+        EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+        EXPECT_TRUE(same_modes(session.initial_modes(), session.modes()));
+    }
+}
+
 // stderr goes to a file, so that what reaches the terminal is only what the program wrote on it.
 Launch with_terminal_type(const char* term) {
     Launch launch{{"/bin/sh", "-c", "exec \"$0\" 2>stderr", MORVEX_BINARY}, {}, {}};
@@ -82,6 +98,7 @@ TEST(TerminalTypeTest, ATerminalTypeThatCannotBeDrivenIsNamedOnStderrAndRefused)
     } cases[] = {{nullptr, "TERM is not set"},
                  {"", "TERM is not set"},
                  {"no-such-terminal", "'no-such-terminal' is unknown"},
+                 {"no-such-terminal", "TERM=xterm-256color"},
                  {"\x1b]0;pwned\x07", "'?]0;pwned?' is unknown"},
                  {"dumb", "cannot place its cursor"},
                  {"vt52", "'vt52' does not take ANSI control sequences"}};

@@ -36,16 +36,20 @@ class RenderingBackend : public HeadlessBackend {
     }
 
   private:
-    morvex::TerminalRenderer renderer_{{16, true, true}};
+    morvex::TerminalRenderer renderer_{morvex::TerminalCapabilities{}};
 };
 
 const std::string& dictionary_name() {
     static const std::string name = [] {
-        char path[] = "/tmp/morvex-fuzz-XXXXXX.slv";
+        // In memory where the machine has it: every correction is synced to the disk.
+        const bool in_memory = access("/dev/shm", W_OK) == 0;
+        std::string pattern =
+            in_memory ? "/dev/shm/morvex-fuzz-XXXXXX.slv" : "/tmp/morvex-fuzz-XXXXXX.slv";
+        char* path = pattern.data();
         const int descriptor = mkstemps(path, 4);
         if (descriptor < 0) std::abort();
         close(descriptor);
-        return std::string(path, sizeof path - 1 - 4);
+        return pattern.substr(0, pattern.size() - 4);
     }();
     return name;
 }

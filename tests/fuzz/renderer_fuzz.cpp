@@ -1,6 +1,7 @@
-// Fuzzes the cell differ against a terminal emulator: whatever the frames and the capabilities,
-// the bytes sent must make libvterm show every cell of the grid with its glyph and colour, and the
-// cursor where the grid's is.
+// Fuzzes the cell differ against a terminal emulator: whatever the frames, the window and the
+// capabilities, the bytes sent must make libvterm show every cell of the grid with its glyph and
+// colour in the encoding the terminal takes, no blank blinking, the whole window on black, and
+// the cursor where the grid's is.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,29 @@ namespace {
 // The ANSI colour number of each of the eight PC base colours (blue is 1 on the PC, 4 in ANSI).
 constexpr std::array<int, 8> ANSI_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<int, 4> COLOUR_COUNTS = {16, 256, 8, -1};
+// The PC text mode's colours as RGB, and the 256-colour entries nearest to them.
+constexpr std::array<std::array<int, 3>, 16> PC_RGB = {{{0x00, 0x00, 0x00},
+                                                        {0x00, 0x00, 0xAA},
+                                                        {0x00, 0xAA, 0x00},
+                                                        {0x00, 0xAA, 0xAA},
+                                                        {0xAA, 0x00, 0x00},
+                                                        {0xAA, 0x00, 0xAA},
+                                                        {0xAA, 0x55, 0x00},
+                                                        {0xAA, 0xAA, 0xAA},
+                                                        {0x55, 0x55, 0x55},
+                                                        {0x55, 0x55, 0xFF},
+                                                        {0x55, 0xFF, 0x55},
+                                                        {0x55, 0xFF, 0xFF},
+                                                        {0xFF, 0x55, 0x55},
+                                                        {0xFF, 0x55, 0xFF},
+                                                        {0xFF, 0xFF, 0x55},
+                                                        {0xFF, 0xFF, 0xFF}}};
+constexpr std::array<int, 16> PALETTE_ENTRY = {16,  19, 34, 37, 124, 127, 130, 248,
+                                               240, 63, 83, 87, 203, 207, 227, 231};
+// An RGB colour as colour_code gives it: above every palette index.
+constexpr long rgb_code(int red, int green, int blue) {
+    return 0x1000000L + (static_cast<long>(red) << 16) + (green << 8) + blue;
+}
 
 class Input {
   public:
@@ -45,30 +69,47 @@ class Input {
 struct Expected {
     bool blank;
     char32_t glyph;
-    int foreground; // -1: the terminal's default
+    long foreground; // as colour_code gives it; -1: the terminal's default
+    long background;
     bool bold;
     bool blink;
 };
 
+// The PC's own colours where the terminal shows 256 or direct colour, the sixteen otherwise, and
+// its black under everything; blanks never blink, whatever colour they hold.
 Expected expected_of(const Cell& cell, const TerminalCapabilities& capabilities) {
     const char32_t glyph = morvex::CP852_GLYPHS[cell.byte];
     const int pc = cell.colour & 15;
     const bool bright = (pc & 8) != 0;
-    Expected expected{glyph == U' ', glyph, -1, false, false};
-    if (capabilities.colours >= 16) {
+    Expected expected{glyph == U' ', glyph, -1, 0, false, false};
+    switch (capabilities.encoding()) {
+    case morvex::ColourEncoding::direct:
+        expected.foreground = rgb_code(PC_RGB[pc][0], PC_RGB[pc][1], PC_RGB[pc][2]);
+        expected.background = rgb_code(0, 0, 0);
+        break;
+    case morvex::ColourEncoding::palette:
+        expected.foreground = PALETTE_ENTRY[pc];
+        expected.background = PALETTE_ENTRY[0];
+        break;
+    case morvex::ColourEncoding::sixteen:
         expected.foreground = ANSI_COLOUR[pc & 7] + (bright ? 8 : 0);
-    } else {
-        if (capabilities.colours >= 8) expected.foreground = ANSI_COLOUR[pc & 7];
+        break;
+    case morvex::ColourEncoding::eight:
+        expected.foreground = ANSI_COLOUR[pc & 7];
         expected.bold = bright;
+        break;
+    case morvex::ColourEncoding::none:
+        expected.bold = bright;
+        break;
     }
-    expected.blink = capabilities.blink && (cell.colour & morvex::BLINK) != 0;
+    expected.blink = !expected.blank && capabilities.blink && (cell.colour & morvex::BLINK) != 0;
     return expected;
 }
 
-int colour_index(const VTermColor& colour) {
+long colour_code(const VTermColor& colour) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return -2; // RGB: never asked for
+    return rgb_code(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
 [[noreturn]] void fail(int frame, int row, int column, const char* what, long expected, long got) {
@@ -79,11 +120,18 @@ int colour_index(const VTermColor& colour) {
 
 class Emulator {
   public:
-    explicit Emulator(bool back_colour_erase)
-        : terminal_(vterm_new(SCREEN_ROWS, SCREEN_COLUMNS)), state_(vterm_obtain_state(terminal_)),
-          screen_(vterm_obtain_screen(terminal_)), back_colour_erase_(back_colour_erase) {
+    Emulator(bool back_colour_erase, int columns, int rows)
+        : terminal_(vterm_new(rows, columns)), state_(vterm_obtain_state(terminal_)),
+          screen_(vterm_obtain_screen(terminal_)), back_colour_erase_(back_colour_erase),
+          columns_(columns), rows_(rows) {
         vterm_set_utf8(terminal_, 1);
         vterm_screen_reset(screen_, 1);
+    }
+
+    void resize(int columns, int rows) {
+        vterm_set_size(terminal_, rows, columns);
+        columns_ = columns;
+        rows_ = rows;
     }
     ~Emulator() { vterm_free(terminal_); }
     Emulator(const Emulator&) = delete;
@@ -110,6 +158,19 @@ class Emulator {
     }
 
     void check(const ScreenGrid& grid, const TerminalCapabilities& capabilities, int frame) const {
+        const Expected black = expected_of(Cell{' ', 0}, capabilities);
+        // The window outside the screen is black too, with or without back colour erase.
+        for (int row = 1; row <= rows_; ++row) {
+            for (int column = 1; column <= columns_; ++column) {
+                if (column <= SCREEN_COLUMNS && row <= SCREEN_ROWS) continue;
+                VTermScreenCell shown{};
+                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
+                if (colour_code(shown.bg) != black.background)
+                    fail(frame, row, column, "background outside", black.background,
+                         colour_code(shown.bg));
+                if (shown.attrs.blink) fail(frame, row, column, "blink outside", 0, 1);
+            }
+        }
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
             for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
                 VTermScreenCell shown{};
@@ -122,16 +183,18 @@ class Emulator {
                     fail(frame, row, column, "combined glyph", 0, shown.chars[1]);
                 if (shown.width != 1) fail(frame, row, column, "width", 1, shown.width);
                 // The PC console's background is black under every cell.
-                if (colour_index(shown.bg) != 0)
-                    fail(frame, row, column, "background", 0, colour_index(shown.bg));
-                if (expected.blank) continue; // neither foreground nor blink shows on a blank
-                if (colour_index(shown.fg) != expected.foreground)
-                    fail(frame, row, column, "foreground", expected.foreground,
-                         colour_index(shown.fg));
-                if (shown.attrs.bold != expected.bold)
-                    fail(frame, row, column, "bold", expected.bold, shown.attrs.bold);
+                if (colour_code(shown.bg) != expected.background)
+                    fail(frame, row, column, "background", expected.background,
+                         colour_code(shown.bg));
+                // Blink would show on a blank where a terminal draws it as a bright background.
                 if (shown.attrs.blink != expected.blink)
                     fail(frame, row, column, "blink", expected.blink, shown.attrs.blink);
+                if (expected.blank) continue; // the foreground does not show on a blank
+                if (colour_code(shown.fg) != expected.foreground)
+                    fail(frame, row, column, "foreground", expected.foreground,
+                         colour_code(shown.fg));
+                if (shown.attrs.bold != expected.bold)
+                    fail(frame, row, column, "bold", expected.bold, shown.attrs.bold);
                 if (shown.attrs.reverse || shown.attrs.underline || shown.attrs.italic ||
                     shown.attrs.strike || shown.attrs.font != 0)
                     fail(frame, row, column, "other attributes", 0, 1);
@@ -157,14 +220,22 @@ class Emulator {
         vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &background);
         write("\x1b[49m");
         write(erase);
-        const int index = colour_index(background.color);
-        write(index < 0 ? std::string("\x1b[49m") : "\x1b[48;5;" + std::to_string(index) + "m");
+        const long code = colour_code(background.color);
+        if (code < 0)
+            write("\x1b[49m");
+        else if (code < 256)
+            write("\x1b[48;5;" + std::to_string(code) + "m");
+        else
+            write("\x1b[48;2;" + std::to_string(code >> 16 & 0xFF) + ";" +
+                  std::to_string(code >> 8 & 0xFF) + ";" + std::to_string(code & 0xFF) + "m");
     }
 
     VTerm* terminal_;
     VTermState* state_;
     VTermScreen* screen_;
     bool back_colour_erase_;
+    int columns_;
+    int rows_;
 };
 
 // The renderer's bytes may hold no control byte but the escapes, carriage returns and line feeds
@@ -188,9 +259,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     capabilities.colours = COLOUR_COUNTS[choice & 3];
     capabilities.blink = (choice & 4) != 0;
     capabilities.back_colour_erase = (choice & 8) != 0;
+    capabilities.direct_colour = (choice & 16) != 0;
+    // Windows of the screen's size and larger ones, which are black outside the screen too.
+    auto window_columns = [&input] { return SCREEN_COLUMNS + input.next() % 4 * 7; };
+    auto window_rows = [&input] { return SCREEN_ROWS + input.next() % 3 * 4; };
+    int columns = window_columns();
+    int rows = window_rows();
 
     morvex::TerminalRenderer renderer(capabilities);
-    Emulator terminal(capabilities.back_colour_erase);
+    renderer.set_window(columns, rows);
+    Emulator terminal(capabilities.back_colour_erase, columns, rows);
     ScreenGrid grid;
     int frame = 0;
     auto show = [&] {
@@ -203,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     while (!input.done()) {
-        switch (input.next() % 9) {
+        switch (input.next() % 10) {
         case 0: {
             const int column = input.column();
             const int row = input.row();
@@ -249,6 +327,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 7:
             grid.scroll_up();
+            break;
+        case 8:
+            columns = window_columns();
+            rows = window_rows();
+            renderer.set_window(columns, rows);
+            terminal.resize(columns, rows);
             break;
         default:
             show();

@@ -47,13 +47,57 @@ VTermKey vterm_key(Key key) {
     return static_cast<VTermKey>(VTERM_KEY_FUNCTION(function_number));
 }
 
-int foreground_index(const VTermColor& colour) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return DEFAULT_COLOUR;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return RGB_COLOUR;
+ColourCode code_of(const VTermColor& colour, bool background) {
+    ColourCode code;
+    if (background ? VTERM_COLOR_IS_DEFAULT_BG(&colour) : VTERM_COLOR_IS_DEFAULT_FG(&colour))
+        return code;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        code.kind = ColourCode::indexed;
+        code.index = colour.indexed.idx;
+        return code;
+    }
+    code.kind = ColourCode::rgb;
+    code.red = colour.rgb.red;
+    code.green = colour.rgb.green;
+    code.blue = colour.rgb.blue;
+    return code;
 }
 
+// The PC text mode's colours by PC number, and the entries of the 256-colour palette nearest to
+// them, as a terminal's theme cannot change them.
+constexpr PcShade PC_SHADES[16] = {
+    {0x00, 0x00, 0x00, 16},  {0x00, 0x00, 0xAA, 19},  {0x00, 0xAA, 0x00, 34},
+    {0x00, 0xAA, 0xAA, 37},  {0xAA, 0x00, 0x00, 124}, {0xAA, 0x00, 0xAA, 127},
+    {0xAA, 0x55, 0x00, 130}, {0xAA, 0xAA, 0xAA, 248}, {0x55, 0x55, 0x55, 240},
+    {0x55, 0x55, 0xFF, 63},  {0x55, 0xFF, 0x55, 83},  {0x55, 0xFF, 0xFF, 87},
+    {0xFF, 0x55, 0x55, 203}, {0xFF, 0x55, 0xFF, 207}, {0xFF, 0xFF, 0x55, 227},
+    {0xFF, 0xFF, 0xFF, 231},
+};
+
 } // namespace
+
+const PcShade& pc_shade(int pc_colour) {
+    return PC_SHADES[pc_colour & 15];
+}
+
+int shown_colour(const ColourCode& code) {
+    switch (code.kind) {
+    case ColourCode::default_colour:
+        return DEFAULT_COLOUR;
+    case ColourCode::indexed:
+        if (code.index < 16) return code.index;
+        for (int pc = 0; pc < 16; ++pc)
+            if (PC_SHADES[pc].palette_entry == code.index) return ansi_of_pc(pc);
+        return code.index;
+    case ColourCode::rgb:
+        for (int pc = 0; pc < 16; ++pc)
+            if (PC_SHADES[pc].red == code.red && PC_SHADES[pc].green == code.green &&
+                PC_SHADES[pc].blue == code.blue)
+                return ansi_of_pc(pc);
+        return RGB_COLOUR;
+    }
+    return DEFAULT_COLOUR;
+}
 
 std::size_t cell_count(std::string_view utf8) {
     std::size_t count = 0;
@@ -75,6 +119,7 @@ Screen::Screen(int columns, int rows, std::function<void(std::string_view)> to_p
         VTermScreenCallbacks table{};
         table.settermprop = on_property;
         table.bell = on_bell;
+        table.sb_pushline = on_push_line;
         return table;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -86,7 +131,43 @@ Screen::~Screen() {
 }
 
 void Screen::feed(std::string_view bytes_from_program) {
-    vterm_input_write(terminal_, bytes_from_program.data(), bytes_from_program.size());
+    if (!single_byte_) {
+        // libvterm shows a character cut between two writes as two wrong ones: a cut one waits
+        // for the rest.
+        std::string bytes = std::move(cut_character_);
+        bytes.append(bytes_from_program);
+        std::size_t start = bytes.size();
+        while (start > 0 && bytes.size() - start < 4 &&
+               (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0) {
+            const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (lead >= 0xC0 && bytes.size() - (start - 1) < length) {
+                cut_character_ = bytes.substr(start - 1);
+                bytes.resize(start - 1);
+            }
+        }
+        vterm_input_write(terminal_, bytes.data(), bytes.size());
+        return;
+    }
+    std::string shown;
+    for (const char signed_byte : bytes_from_program) {
+        const auto byte = static_cast<unsigned char>(signed_byte);
+        if (byte < 0x80) {
+            shown += signed_byte;
+        } else if (byte < 0xA0) {
+            shown += '\x1b'; // the 7-bit form of the C1 control
+            shown += static_cast<char>(byte - 0x40);
+        } else {
+            append_utf8(shown, (*single_byte_)[byte - 0xA0]);
+        }
+    }
+    vterm_input_write(terminal_, shown.data(), shown.size());
+}
+
+void Screen::use_single_byte_charset(const std::array<char32_t, 96>& upper_characters) {
+    single_byte_ = upper_characters;
 }
 
 void Screen::press(Key key) {
@@ -106,9 +187,13 @@ CellView Screen::cell(int column, int row) const {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i)
         append_utf8(view.text, raw.chars[i]);
     if (view.text.empty()) view.text = " ";
-    view.fg = foreground_index(raw.fg);
+    view.fg_code = code_of(raw.fg, false);
+    view.bg_code = code_of(raw.bg, true);
+    view.fg = shown_colour(view.fg_code);
+    view.bg = shown_colour(view.bg_code);
     view.blink = raw.attrs.blink != 0;
     view.bold = raw.attrs.bold != 0;
+    view.reverse = raw.attrs.reverse != 0;
     return view;
 }
 
@@ -148,6 +233,15 @@ int Screen::on_property(VTermProp property, VTermValue* value, void* user) {
     Screen& screen = *static_cast<Screen*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE) screen.cursor_visible_ = value->boolean != 0;
     if (property == VTERM_PROP_TITLE || property == VTERM_PROP_ICONNAME) ++screen.title_changes_;
+    return 1;
+}
+
+int Screen::on_push_line(int columns, const VTermScreenCell* cells, void* user) {
+    std::string line;
+    for (int column = 0; column < columns; ++column)
+        append_utf8(line, cells[column].chars[0] == 0 ? U' ' : cells[column].chars[0]);
+    line.erase(line.find_last_not_of(' ') + 1);
+    static_cast<Screen*>(user)->scrollback_.push_back(line);
     return 1;
 }
 

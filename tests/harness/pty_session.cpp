@@ -100,8 +100,7 @@ void PtySession::send_key(Key key) {
     for (;;) {
         read_output(POLL_STEP);
         const bool shown = condition(screen_);
-        if (shown && Clock::now() - last_output_ >= QUIET_PERIOD)
-            return ::testing::AssertionSuccess();
+        if (shown && Clock::now() - last_output_ >= QUIET_PERIOD) return no_blinking_blank();
         check_child();
         if (!shown && exit_status_ && !read_output(QUIET_PERIOD)) {
             std::ostringstream status;
@@ -113,6 +112,17 @@ void PtySession::send_key(Key key) {
             return ::testing::AssertionFailure()
                    << "not shown within " << timeout.count() << " ms" << screen_.dump();
     }
+}
+
+::testing::AssertionResult PtySession::no_blinking_blank() const {
+    std::ostringstream blinking;
+    for (int row = 1; row <= screen_.rows(); ++row)
+        for (int column = 1; column <= screen_.columns(); ++column)
+            if (const CellView cell = screen_.cell(column, row); cell.text == " " && cell.blink)
+                blinking << " (" << column << ", " << row << ")";
+    if (blinking.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "blanks that blink, at column and row:" << blinking.str() << screen_.dump();
 }
 
 bool PtySession::wait_until(const Condition& condition, std::chrono::milliseconds timeout) {
@@ -168,6 +178,7 @@ bool PtySession::read_output(std::chrono::milliseconds timeout) {
         if (got <= 0) break;
         received = true;
         bytes_received_ += static_cast<std::size_t>(got);
+        output_.append(buffer, static_cast<std::size_t>(got));
         last_output_ = Clock::now();
         screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
         flush_replies();

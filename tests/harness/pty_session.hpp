@@ -2,6 +2,7 @@
 // status and the terminal's modes out.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -48,7 +49,9 @@ class PtySession {
     void send_key(Key key);
 
     // Reads the program's output until the condition holds and the output has been quiet for
-    // QUIET_PERIOD. Fails with the screen when time runs out or the program ends before.
+    // QUIET_PERIOD. Fails with the screen when time runs out or the program ends before, and when
+    // the screen then shows a blank that blinks, which shows as a grey bar on terminals that draw
+    // blink as a bright background.
     ::testing::AssertionResult wait_for(const Condition& condition,
                                         std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     // Reads the output until the condition holds, at once, without waiting for the output to go
@@ -77,6 +80,12 @@ class PtySession {
 
     // Every byte the program has written so far.
     std::size_t bytes_received() const { return bytes_received_; }
+    const std::string& output() const { return output_; }
+    // The terminal shows an 8-bit character set (Screen::use_single_byte_charset); set before
+    // the first wait.
+    void use_single_byte_charset(const std::array<char32_t, 96>& upper_characters) {
+        screen_.use_single_byte_charset(upper_characters);
+    }
     // The terminal's modes before the program started, and now.
     const termios& initial_modes() const { return initial_modes_; }
     termios modes() const;
@@ -88,6 +97,7 @@ class PtySession {
     void write_to_program(std::string_view bytes);
     void flush_replies();
     void check_child();
+    ::testing::AssertionResult no_blinking_blank() const;
 
     std::unique_ptr<ScratchDirectory> scratch_;
     std::filesystem::path working_directory_;
@@ -103,6 +113,7 @@ class PtySession {
     std::chrono::microseconds run_time_{0};
     termios initial_modes_{};
     std::size_t bytes_received_ = 0;
+    std::string output_;
     std::chrono::steady_clock::time_point last_output_;
     std::optional<std::chrono::steady_clock::time_point> lone_escape_sent_;
 };

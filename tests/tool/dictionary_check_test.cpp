@@ -53,6 +53,31 @@ TEST(DictionaryCheck, EachTroubleIsNamedByItsEntry) {
               }));
 }
 
+// What an older import or another program stored as written: markup, entities and the
+// no-break space and soft hyphen that code page 852 has but no learner types.
+TEST(DictionaryCheck, MarkupAndInvisibleCharactersAreNamedForWhatTheyAre) {
+    const std::string soft_hyphen = std::string("stát"_cp852) + "\xF0";
+    EXPECT_EQ(check_dictionary(records({{"<b>go</b>", "jít"_cp852, "went", "gone"},
+                                        {"become", "stát&nbsp;se"_cp852, "became", "become"},
+                                        {"be", "být"_cp852, "was<br>were", "been"},
+                                        {"sew", "šít"_cp852, "sewed", "sewn\xFF"},
+                                        {"stand", soft_hyphen, "stood", "stood"},
+                                        {"a<b", "x>y", "p/q", "1 < 2 > 0"}})),
+              (Findings{
+                  "entry 1: base form \"<b>go</b>\" holds the HTML markup \"<b>\", which the "
+                  "learner would have to type",
+                  "entry 2: Czech form \"stát&nbsp;se\" holds the HTML entity \"&nbsp;\", which "
+                  "the learner would have to type",
+                  "entry 3: past simple \"was<br>were\" holds the HTML markup \"<br>\", which "
+                  "the learner would have to type",
+                  "entry 4: past participle \"sewn\u00A0\" holds U+00A0 NO-BREAK SPACE, which "
+                  "looks like a blank but is not the blank a learner types",
+                  "entry 5: Czech form \"stát\u00AD\" holds U+00AD SOFT HYPHEN, which cannot be "
+                  "seen and which no learner types",
+                  "entry 6: past simple \"p/q\" holds \"/\" alternatives",
+              }));
+}
+
 TEST(DictionaryCheck, ALengthByteAboveTwelveIsReported) {
     std::string bytes = records({{"abcdefghijkl", "b", "c", "mnopqrstuvwx"}});
     bytes[0] = static_cast<char>(200);

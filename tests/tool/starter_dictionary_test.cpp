@@ -21,7 +21,30 @@ TEST(StarterDictionary, PassesTheCheckCleanly) {
     const ToolRun run = run_tool({"check", STARTER_DICTIONARY});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, STARTER_DICTIONARY ": " +
+                           std::to_string(read_bytes(STARTER_DICTIONARY).size() / 52) +
+                           " verbs, nothing to report\n");
+}
+
+class StarterRoundTrip : public ToolFilesTest {};
+
+// Exported, edited nowhere, and imported again, every starter verb comes back byte for byte,
+// through a file or through standard output.
+TEST_F(StarterRoundTrip, ExportThenImportGivesBackEveryByte) {
+    const std::string starter = read_bytes(STARTER_DICTIONARY);
+    const ToolRun to_file = run_tool({"export", "-o", path("verbs.tsv"), STARTER_DICTIONARY});
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    const ToolRun to_output = run_tool({"export", STARTER_DICTIONARY});
+    ASSERT_EQ(to_output.status, 0) << to_output.err;
+    EXPECT_EQ(read_bytes(path("verbs.tsv")), to_output.out);
+    write_bytes(path("piped.tsv"), to_output.out);
+    for (const char* list : {"verbs.tsv", "piped.tsv"}) {
+        const ToolRun import = run_tool({"import", path(list), path("TuLo")});
+        ASSERT_EQ(import.status, 0) << import.err;
+        EXPECT_EQ(import.err, std::to_string(starter.size() / 52) + " verbs written to " +
+                                  path("TuLo.slv") + "\n");
+        EXPECT_EQ(read_bytes(path("TuLo.slv")), starter) << list;
+    }
 }
 
 TEST(StarterDictionary, HoldsAtLeast150VerbsAsTheSourceListsThem) {

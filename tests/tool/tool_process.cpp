@@ -21,14 +21,33 @@ std::string read_back(std::FILE* file) {
     return text;
 }
 
+// Whether one of the settings sets the variable that `setting` sets.
+bool sets_the_same(const std::vector<std::string>& settings, std::string_view setting) {
+    const std::string_view name = setting.substr(0, setting.find('=') + 1);
+    return std::any_of(settings.begin(), settings.end(),
+                       [&](const std::string& own) { return own.starts_with(name); });
+}
+
 } // namespace
 
-ToolRun run_tool(const std::vector<std::string>& args) {
+ToolRun run_tool(const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment) {
     std::vector<std::string> words{MORVEX_DICT_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+
+    // The messages are English and so are the system's reasons, whatever the user's locale,
+    // unless the test asks for another.
+    std::vector<std::string> settings = environment;
+    for (const char* english : {"LC_ALL=C", "LANGUAGE="})
+        if (!sets_the_same(settings, english)) settings.emplace_back(english);
+    for (char** inherited = environ; *inherited != nullptr; ++inherited)
+        if (!sets_the_same(settings, *inherited)) settings.emplace_back(*inherited);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
 
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -37,7 +56,7 @@ ToolRun run_tool(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, fileno(out), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
 
     ToolRun run;

@@ -17,7 +17,9 @@ struct ToolRun {
     std::string err;
 };
 
-ToolRun run_tool(const std::vector<std::string>& args);
+// `environment` holds "NAME=value" settings that replace or join the test's own environment.
+ToolRun run_tool(const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {});
 
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);

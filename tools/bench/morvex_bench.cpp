@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_dictionary.hpp"
 #include "callgrind_scaling.hpp"
@@ -29,6 +30,8 @@ constexpr double START_PEAK_MARGIN_BAR_KB = 1024;
 constexpr int MIN_START_PAIRS = 31;
 constexpr double FRAME_RATIO_BAR = 1.25;
 constexpr double ECHO_BAR_BYTES = 16;
+// A direct colour's SGR alone takes up to 19 bytes.
+constexpr double DIRECT_ECHO_BAR_BYTES = 24;
 constexpr double LISTING_BAR_MS = 200;
 constexpr double LISTING_BAR_BYTES = 150'000;
 constexpr double PEAK_BAR_KB = 8 * 1024;
@@ -46,8 +49,7 @@ Workbench make_workbench(const std::filesystem::path& directory) {
     return {directory, "big", BIG_DICTIONARY, "small", SMALL_DICTIONARY};
 }
 
-// Returns how the frame's lower bound is made up, to be printed with the table.
-std::string add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
+void add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
     const StartFigures start = measure_start(bench, SoundConfig::machine, runs);
     table.add_at_most("start to first menu frame, median ms", start.median_ms, START_BAR_MS, "ms",
                       1);
@@ -56,27 +58,57 @@ std::string add_start_figures(FigureTable& table, const Workbench& bench, int ru
     table.add_at_most("start against the ncurses reference",
                       start.median_ms / start.reference_median_ms, START_RATIO_BAR, "x", 2);
 
-    const FrameBound& bound = start.bound;
-    table.add_note("first menu frame sent", std::to_string(start.frame_bytes) + " B");
-    table.add_note("first menu frame lower bound", std::to_string(bound.bytes()) + " B");
-    table.add_at_most("first menu frame against its lower bound",
-                      static_cast<double>(start.frame_bytes) / static_cast<double>(bound.bytes()),
-                      FRAME_RATIO_BAR, "x", 3);
-    table.add_note(
-        "  the same, blanks between words taken as free",
-        fixed(static_cast<double>(start.frame_bytes) / static_cast<double>(bound.strict_bytes()),
-              3) +
-            " x");
     table.add_at_most("CPU ticks waiting in the menu (5 s)", static_cast<double>(start.idle_ticks),
                       0, "ticks");
+}
+
+// The three colour encodings: the sixteen of a terminal without more, the palette of a
+// 256-colour one, and direct colour where the terminal announces it.
+std::vector<ColourTerminal> colour_terminals() {
+    return {{"16 colours", {"TERM=xterm-16color"}, ColourEncoding::sixteen, ECHO_BAR_BYTES},
+            {"256 colours", {"TERM=xterm-256color"}, ColourEncoding::palette, ECHO_BAR_BYTES},
+            {"direct colour",
+             {"TERM=xterm-256color", "COLORTERM=truecolor"},
+             ColourEncoding::direct,
+             DIRECT_ECHO_BAR_BYTES}};
+}
+
+// Returns how each frame's lower bound is made up, to be printed with the table.
+std::string add_encoding_figures(FigureTable& table, const Workbench& bench) {
     std::ostringstream explained;
-    explained << "First menu frame lower bound: " << bound.glyph_bytes
-              << " B of characters in UTF-8 + " << bound.word_blank_bytes
-              << " B of blanks between words (gaps of at most " << MOVE_BYTES << ") + "
-              << bound.rows_written << " rows x " << MOVE_BYTES
-              << " B for a cursor move (ESC [ H) + " << bound.colour_runs << " colour runs x "
-              << COLOUR_BYTES << " B for a colour change (ESC [ 9 7 m) = " << bound.bytes()
-              << " B.\n";
+    for (const ColourTerminal& terminal : colour_terminals()) {
+        const FrameFigures figures = measure_encoding(bench, terminal);
+        const FrameBound& bound = figures.bound;
+        table.add_note("first menu frame sent, " + terminal.name,
+                       std::to_string(figures.frame_bytes) + " B");
+        table.add_note("  its lower bound", std::to_string(bound.bytes()) + " B");
+        table.add_at_most("  against its lower bound",
+                          static_cast<double>(figures.frame_bytes) /
+                              static_cast<double>(bound.bytes()),
+                          FRAME_RATIO_BAR, "x", 3);
+        table.add_note("  the same, blanks between words taken as free",
+                       fixed(static_cast<double>(figures.frame_bytes) /
+                                 static_cast<double>(bound.strict_bytes()),
+                             3) +
+                           " x");
+        table.add_at_most("  first echoed key of a drill answer",
+                          static_cast<double>(figures.first_key_bytes), terminal.echo_bar_bytes,
+                          "B");
+        table.add_at_most("  next echoed key of a drill answer",
+                          static_cast<double>(figures.next_key_bytes), terminal.echo_bar_bytes,
+                          "B");
+        explained << "First menu frame lower bound, " << terminal.name << ": " << bound.glyph_bytes
+                  << " B of characters in UTF-8 + " << bound.word_blank_bytes
+                  << " B of blanks between words (gaps of at most " << MOVE_BYTES << ") + "
+                  << bound.rows_written << " rows x " << MOVE_BYTES
+                  << " B for a cursor move (ESC [ H) + " << bound.colour_bytes << " B for "
+                  << bound.colour_runs
+                  << " colour runs, each at its shortest SGR in the encoding + "
+                  << bound.set_up_bytes
+                  << " B of set-up (a move and a line feed per row for the scrollback, the "
+                     "cursor colour) = "
+                  << bound.bytes() << " B.\n";
+    }
     return explained.str();
 }
 
@@ -104,10 +136,10 @@ void add_silent_start_figures(FigureTable& table, const Workbench& bench, int pa
 
 void add_echo_figures(FigureTable& table, const Workbench& bench) {
     const EchoFigures echo = measure_drill_echo(bench, SoundConfig::machine);
-    table.add_at_most("first echoed key of a drill answer",
+    table.add_at_most("first echoed key of a drill answer, machine ALSA",
                       static_cast<double>(echo.first_key_bytes), ECHO_BAR_BYTES, "B");
-    table.add_at_most("next echoed key of a drill answer", static_cast<double>(echo.next_key_bytes),
-                      ECHO_BAR_BYTES, "B");
+    table.add_at_most("next echoed key of a drill answer, machine ALSA",
+                      static_cast<double>(echo.next_key_bytes), ECHO_BAR_BYTES, "B");
     table.add_note("a key to its echo on the terminal, median",
                    fixed(echo.key_to_echo_median_ms, 2) + " ms");
     table.add_at_most("CPU ticks waiting in a drill answer (5 s)",
@@ -169,7 +201,8 @@ int run_bench(int runs) {
     const morvex::e2e::ScratchDirectory scratch;
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
-    const std::string bound_explained = add_start_figures(table, bench, runs);
+    add_start_figures(table, bench, runs);
+    const std::string bound_explained = add_encoding_figures(table, bench);
     const int pairs = std::max(runs, MIN_START_PAIRS);
     add_silent_start_figures(table, bench, pairs);
     add_echo_figures(table, bench);

@@ -31,8 +31,11 @@ std::vector<std::string> sound_environment(SoundConfig sound) {
     return {std::string("ALSA_CONFIG_PATH=") + e2e::SILENT_ALSA_CONFIG};
 }
 
-e2e::Launch morvex_launch(const Workbench& bench, SoundConfig sound) {
-    return e2e::Launch{{MORVEX_BINARY}, bench.directory, sound_environment(sound)};
+e2e::Launch morvex_launch(const Workbench& bench, SoundConfig sound,
+                          const std::vector<std::string>& environment = {}) {
+    e2e::Launch launch{{MORVEX_BINARY}, bench.directory, sound_environment(sound)};
+    launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
+    return launch;
 }
 
 [[noreturn]] void fail(const std::string& what, const PtySession& session) {
@@ -186,8 +189,6 @@ StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs) 
         PtySession session(morvex_launch(bench, sound));
         settle(session, e2e::menu_shown(), "the first menu");
         frame = e2e::frame_of(session.screen());
-        figures.frame_bytes = session.bytes_received();
-        figures.bound = frame_bound(session.screen());
         write_frame_file(session.screen(), frame_file);
         figures.idle_ticks = idle_ticks(session);
         end_from_menu(session);
@@ -233,22 +234,36 @@ StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
     return figures;
 }
 
-EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound) {
-    PtySession session(morvex_launch(bench, sound));
-    settle(session, e2e::menu_shown(), "the first menu");
+struct EchoBytes {
+    std::size_t first_key = 0;
+    std::size_t next_key = 0;
+};
+
+// From the menu to a drill's first answer, "x" and "y" typed there.
+EchoBytes echo_two_keys(PtySession& session) {
     session.send("b");
     settle(session, text_at(1, 25, "Zadej název slovníku"), "the drill's name prompt");
     session.send("\r");
     settle(session, question_shown(), "the first question");
-    EchoFigures figures;
+    EchoBytes bytes;
     std::size_t before = session.bytes_received();
     session.send("x");
     settle(session, text_at(24, 15, "x"), "the first echo");
-    figures.first_key_bytes = session.bytes_received() - before;
+    bytes.first_key = session.bytes_received() - before;
     before = session.bytes_received();
     session.send("y");
     settle(session, text_at(24, 15, "xy"), "the second echo");
-    figures.next_key_bytes = session.bytes_received() - before;
+    bytes.next_key = session.bytes_received() - before;
+    return bytes;
+}
+
+EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound) {
+    PtySession session(morvex_launch(bench, sound));
+    settle(session, e2e::menu_shown(), "the first menu");
+    EchoFigures figures;
+    const EchoBytes echo = echo_two_keys(session);
+    figures.first_key_bytes = echo.first_key;
+    figures.next_key_bytes = echo.next_key;
     figures.idle_ticks = idle_ticks(session);
     std::vector<double> echo_ms;
     for (int key = 0; key < TIMED_KEYS; ++key) {
@@ -261,6 +276,22 @@ EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound) {
         echo_ms.push_back(milliseconds_between(sent, Clock::now()));
     }
     figures.key_to_echo_median_ms = median(echo_ms);
+    drill_one_question(session, "\r\r\r");
+    session.send("m");
+    settle(session, e2e::menu_shown(), "the menu after the drill");
+    end_from_menu(session);
+    return figures;
+}
+
+FrameFigures measure_encoding(const Workbench& bench, const ColourTerminal& terminal) {
+    PtySession session(morvex_launch(bench, SoundConfig::silent, terminal.environment));
+    settle(session, e2e::menu_shown(), "the first menu");
+    FrameFigures figures;
+    figures.frame_bytes = session.bytes_received();
+    figures.bound = frame_bound(session.screen(), terminal.encoding, session.output());
+    const EchoBytes echo = echo_two_keys(session);
+    figures.first_key_bytes = echo.first_key;
+    figures.next_key_bytes = echo.next_key;
     drill_one_question(session, "\r\r\r");
     session.send("m");
     settle(session, e2e::menu_shown(), "the menu after the drill");

@@ -28,9 +28,23 @@ struct Workbench {
 struct StartFigures {
     double median_ms = 0;           // start to the complete first menu frame
     double reference_median_ms = 0; // the ncurses reference drawing the same frame
-    std::size_t frame_bytes = 0;
+    long idle_ticks = 0;            // CPU ticks over IDLE_SECONDS in the menu
+};
+
+// A terminal of one colour encoding: the environment that has the program choose it, the
+// shortest colour change of the encoding, and the bar of an echoed key.
+struct ColourTerminal {
+    std::string name;
+    std::vector<std::string> environment;
+    ColourEncoding encoding = ColourEncoding::sixteen;
+    double echo_bar_bytes = 16;
+};
+
+struct FrameFigures {
+    std::size_t frame_bytes = 0; // everything sent up to the complete first menu frame
     FrameBound bound;
-    long idle_ticks = 0; // CPU ticks over IDLE_SECONDS in the menu
+    std::size_t first_key_bytes = 0; // the first key of a drill answer, with its colour
+    std::size_t next_key_bytes = 0;
 };
 
 struct EchoFigures {
@@ -66,6 +80,8 @@ struct StartPairs {
 StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs);
 StartPairs measure_start_pairs(const Workbench& bench, int pairs);
 EchoFigures measure_drill_echo(const Workbench& bench, SoundConfig sound);
+// The first menu frame and the echoed keys of a drill answer on a terminal of the encoding.
+FrameFigures measure_encoding(const Workbench& bench, const ColourTerminal& terminal);
 // Each pause answered the moment it shows, or every pause key typed ahead with the name's Enter.
 enum class PauseKeys { answered, typed_ahead };
 

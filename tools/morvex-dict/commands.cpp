@@ -3,11 +3,15 @@
 
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
 
 #include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/dictionary_records.hpp"
 #include "morvex-dict/file_access.hpp"
+#include "morvex-dict/file_kind.hpp"
+#include "morvex-dict/form_names.hpp"
+#include "morvex-dict/messages.hpp"
 #include "morvex-dict/tsv_text.hpp"
 
 namespace morvex::dict {
@@ -16,10 +20,20 @@ namespace {
 
 constexpr int DONE = 0;
 constexpr int REFUSED = 1;
+constexpr std::string_view DICTIONARY_SUFFIX = ".slv";
 
 int report_failure(const std::string& error, std::ostream& err) {
     err << "morvex-dict: " << error << '\n';
     return REFUSED;
+}
+
+// What the user should hear at the given verbosity: notes at normal, details only when verbose.
+void say(const Reporter& report, Verbosity least, const std::string& text) {
+    if (report.verbosity >= least) report.err << text << '\n';
+}
+
+std::string verbs(std::size_t count) {
+    return fill(tr_n("{1} verb", "{1} verbs", count), {std::to_string(count)});
 }
 
 std::optional<std::string> read_or_report(const std::string& path, std::ostream& err) {
@@ -31,71 +45,261 @@ std::optional<std::string> read_or_report(const std::string& path, std::ostream&
     return bytes;
 }
 
-// The entries of a TSV file that may follow `existing` entries, or nothing after a message per
+// A text file shorter than a record, or one whose letters stand where length bytes belong.
+bool is_text_not_dictionary(std::string_view bytes, const DictionaryShape& shape) {
+    return looks_like_text(bytes) && (!shape.lengths_fit() || shape.remainder != 0);
+}
+
+int report_text_file(const std::string& path, std::ostream& err) {
+    return report_failure(fill(tr("{1} is a text file, not a dictionary: to make a dictionary "
+                                  "of it, morvex-dict import {1} NAME"),
+                               {path}),
+                          err);
+}
+
+// Whether the bytes are a dictionary export may read: every length byte within 12.
+bool dictionary_or_report(const std::string& path, std::string_view bytes, std::ostream& err) {
+    const DictionaryShape shape = dictionary_shape(bytes);
+    if (is_text_not_dictionary(bytes, shape)) {
+        report_text_file(path, err);
+        return false;
+    }
+    if (!shape.lengths_fit()) {
+        report_failure(fill(tr("{1} is not a dictionary: entry {2}'s {3} has the length byte "
+                               "{4}, and a field holds at most 12"),
+                            {path, std::to_string(shape.bad_entry), form_name(shape.bad_form),
+                             std::to_string(shape.bad_length)}),
+                       err);
+        return false;
+    }
+    return true;
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The dictionary's bytes. Where only the name as typed names a file, that file is what the user
+// meant: said to be a text file, or a dictionary the program cannot open under that name.
+std::optional<std::string> read_dictionary(const std::string& dictionary, const std::string& name,
+                                           std::ostream& err) {
+    if (dictionary != name && !exists(dictionary) && is_regular_file(name)) {
+        std::string bytes, error;
+        if (read_whole_file(name, bytes, error) &&
+            is_text_not_dictionary(bytes, dictionary_shape(bytes))) {
+            report_text_file(name, err);
+            return std::nullopt;
+        }
+        report_failure(fill(tr("{1}: no such dictionary; {2} is a file, but morvex opens only "
+                               "names ending in .slv: rename it to {1}"),
+                            {dictionary, name}),
+                       err);
+        return std::nullopt;
+    }
+    return read_or_report(dictionary, err);
+}
+
+std::string place_of(const std::string& file, const TsvProblem& problem) {
+    std::string place = file;
+    if (problem.line != 0) place += ':' + std::to_string(problem.line);
+    if (problem.line != 0 && problem.column != 0) place += ':' + std::to_string(problem.column);
+    return place;
+}
+
+void say_how_it_was_read(const std::string& tsv, const TsvContent& content,
+                         const Reporter& report) {
+    const Verbosity utf8_level =
+        content.encoding == Encoding::utf8 ? Verbosity::verbose : Verbosity::normal;
+    say(report, utf8_level,
+        fill(tr("{1}: read as {2} text"), {tsv, encoding_label(content.encoding)}));
+    say(report, content.separator == U'\t' ? Verbosity::verbose : Verbosity::normal,
+        fill(tr("{1}: fields split by {2}"), {tsv, separator_label(content.separator)}));
+    if (content.html) say(report, Verbosity::normal, fill(tr("{1}: fields read as HTML"), {tsv}));
+    if (content.header_line != 0)
+        say(report, Verbosity::normal,
+            fill(tr("{1}:{2}: the first row names the columns, and is no verb: skipped"),
+                 {tsv, std::to_string(content.header_line)}));
+}
+
+// The entries of a word list that may follow `existing` entries, or nothing after a message per
 // line that cannot be stored.
-std::optional<std::vector<TsvEntry>> entries_or_report(const std::string& tsv,
-                                                       const std::string& tsv_text,
-                                                       std::size_t existing, std::ostream& err) {
-    TsvContent content = read_tsv(tsv_text);
+std::optional<std::vector<TsvEntry>>
+entries_or_report(const std::string& tsv, const std::string& bytes, const ReadOptions& reading,
+                  std::size_t existing, const Reporter& report) {
+    if (looks_like_dictionary(bytes)) {
+        report_failure(fill(tr("{1} is a dictionary, not a text file: to see its verbs as text, "
+                               "morvex-dict export {1}"),
+                            {tsv}),
+                       report.err);
+        return std::nullopt;
+    }
+    TsvContent content = read_tsv(bytes, reading);
+    // A file that could not be decoded was read in no way worth telling.
+    if (content.line_count != 0 || content.problems.empty())
+        say_how_it_was_read(tsv, content, report);
     for (const TsvProblem& problem : content.problems)
-        err << tsv << ':' << problem.line << ": " << problem.message << '\n';
+        report.err << place_of(tsv, problem) << ": " << problem.message << '\n';
     if (!content.problems.empty()) return std::nullopt;
     if (existing + content.entries.size() > MAX_ENTRIES) {
         const std::size_t first_beyond = existing < MAX_ENTRIES ? MAX_ENTRIES - existing : 0;
-        err << tsv << ':' << content.entries[first_beyond].line << ": would be entry "
-            << existing + first_beyond + 1 << ", a dictionary holds at most " << MAX_ENTRIES
-            << '\n';
+        report.err << tsv << ':' << content.entries[first_beyond].line << ": "
+                   << fill(tr("would be entry {1}, a dictionary holds at most 65535"),
+                           {std::to_string(existing + first_beyond + 1)})
+                   << '\n';
         return std::nullopt;
     }
+    for (const TsvProblem& note : content.notes)
+        say(report, Verbosity::normal, place_of(tsv, note) + ": " + note.message);
     return std::move(content.entries);
 }
 
-int write_or_report(const std::string& dictionary, const std::string& bytes, std::ostream& err) {
+bool write_or_report(const std::string& path, const std::string& bytes, std::ostream& err) {
     std::string error;
-    return replace_file(dictionary, bytes, error) ? DONE : report_failure(error, err);
+    if (replace_file(path, bytes, error)) return true;
+    report_failure(error, err);
+    return false;
+}
+
+// The size of the file at the path, or 0 when there is none.
+std::size_t existing_size(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+bool same_file(const std::string& one, const std::string& other) {
+    struct stat first {
+    }, second{};
+    return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
 
-int export_command(const std::string& dictionary, std::ostream& out, std::ostream& err) {
-    const std::optional<std::string> bytes = read_or_report(dictionary, err);
-    if (!bytes) return REFUSED;
-    for (const VerbEntry& entry : whole_records(*bytes)) out << tsv_line(entry);
-    out.flush();
-    return out ? DONE : report_failure("standard output: the entries could not be written", err);
+std::string dictionary_path(std::string_view name) {
+    std::string path(name);
+    if (!path.ends_with(DICTIONARY_SUFFIX)) path += DICTIONARY_SUFFIX;
+    return path;
 }
 
-int import_command(const std::string& tsv, const std::string& dictionary, std::ostream& err) {
-    const std::optional<std::string> text = read_or_report(tsv, err);
+int export_command(const std::string& name, const std::string& output, std::ostream& out,
+                   const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
+    if (!bytes || !dictionary_or_report(dictionary, *bytes, report.err)) return REFUSED;
+    const std::vector<VerbEntry> records = whole_records(*bytes);
+    if (const std::size_t remainder = bytes->size() % ENTRY_SIZE; remainder != 0)
+        say(report, Verbosity::normal,
+            fill(tr("{1}: the last {2} bytes, after entry {3}, make no whole record and are not "
+                    "exported"),
+                 {dictionary, std::to_string(remainder), std::to_string(records.size())}));
+    const std::string text = tsv_text(records);
+    if (!output.empty()) {
+        if (same_file(output, dictionary))
+            return report_failure(
+                fill(tr("{1} is the dictionary itself: export it to another file"), {output}),
+                report.err);
+        if (!write_or_report(output, text, report.err)) return REFUSED;
+        say(report, Verbosity::normal,
+            fill(tr_n("{1} verb written to {2}", "{1} verbs written to {2}", records.size()),
+                 {std::to_string(records.size()), output}));
+        return DONE;
+    }
+    out << text;
+    out.flush();
+    if (!out)
+        return report_failure(tr("standard output: the entries could not be written"), report.err);
+    say(report, Verbosity::verbose,
+        fill(tr_n("{1} verb written to standard output", "{1} verbs written to standard output",
+                  records.size()),
+             {std::to_string(records.size())}));
+    return DONE;
+}
+
+int import_command(const std::string& tsv, const std::string& name, const ImportOptions& options,
+                   const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    const std::optional<std::string> text = read_or_report(tsv, report.err);
     if (!text) return REFUSED;
-    const auto entries = entries_or_report(tsv, *text, 0, err);
+    const auto entries = entries_or_report(tsv, *text, options.reading, 0, report);
     if (!entries) return REFUSED;
     // A fresh run of the program types a new dictionary into a buffer that is still all zero.
     VerbEntry buffer;
-    return write_or_report(dictionary, encode_entries(*entries, buffer), err);
+    const HeldDictionary held(dictionary);
+    // An empty word list is as often a failed export as a wish to empty the dictionary.
+    if (entries->empty() && !options.allow_empty) {
+        if (const std::size_t size = existing_size(dictionary); size != 0)
+            return report_failure(
+                fill(tr("{1} holds no verbs, and importing it would empty {2}, which holds {3}: "
+                        "nothing is written; give --allow-empty to empty it"),
+                     {tsv, dictionary, verbs(size / ENTRY_SIZE)}),
+                report.err);
+    }
+    if (!write_or_report(dictionary, encode_entries(*entries, buffer), report.err)) return REFUSED;
+    say(report, Verbosity::normal,
+        fill(tr_n("{1} verb written to {2}", "{1} verbs written to {2}", entries->size()),
+             {std::to_string(entries->size()), dictionary}));
+    return DONE;
 }
 
-int append_command(const std::string& tsv, const std::string& dictionary, std::ostream& err) {
-    const std::optional<std::string> text = read_or_report(tsv, err);
+int append_command(const std::string& tsv, const std::string& name, const ReadOptions& reading,
+                   const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    const std::optional<std::string> text = read_or_report(tsv, report.err);
     if (!text) return REFUSED;
-    const std::optional<std::string> old_bytes = read_or_report(dictionary, err);
-    if (!old_bytes) return REFUSED;
+    // Held from before the reading, so that no verb the program adds meanwhile is left out.
+    const HeldDictionary held(dictionary);
+    const std::optional<std::string> old_bytes = read_dictionary(dictionary, name, report.err);
+    if (!old_bytes || !dictionary_or_report(dictionary, *old_bytes, report.err)) return REFUSED;
     const std::size_t count = old_bytes->size() / ENTRY_SIZE;
-    const auto entries = entries_or_report(tsv, *text, count, err);
+    const auto entries = entries_or_report(tsv, *text, reading, count, report);
     if (!entries) return REFUSED;
-    if (entries->empty()) return DONE;
-    // The program writes a new entry at the record behind the last whole one, over any remainder.
-    VerbEntry buffer = buffer_after_listing(*old_bytes);
-    return write_or_report(
-        dictionary, old_bytes->substr(0, count * ENTRY_SIZE) + encode_entries(*entries, buffer),
-        err);
+    if (!entries->empty()) {
+        // The program writes a new entry at the record behind the last whole one, over any
+        // remainder.
+        VerbEntry buffer = buffer_after_listing(*old_bytes);
+        if (!write_or_report(dictionary,
+                             old_bytes->substr(0, count * ENTRY_SIZE) +
+                                 encode_entries(*entries, buffer),
+                             report.err))
+            return REFUSED;
+    }
+    say(report, Verbosity::normal,
+        fill(tr_n("{1} verb added to {2}, which now holds {3}",
+                  "{1} verbs added to {2}, which now holds {3}", entries->size()),
+             {std::to_string(entries->size()), dictionary, verbs(count + entries->size())}));
+    return DONE;
 }
 
-int check_command(const std::string& dictionary, std::ostream& out, std::ostream& err) {
-    const std::optional<std::string> bytes = read_or_report(dictionary, err);
+int check_command(const std::string& name, std::ostream& out, const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
     if (!bytes) return REFUSED;
+    const DictionaryShape shape = dictionary_shape(*bytes);
+    if (is_text_not_dictionary(*bytes, shape)) return report_text_file(dictionary, report.err);
+    // A damaged record is worth its findings; a file most of whose records are damaged is
+    // something else, and a finding per field would only bury that.
+    if (shape.bad_records * 2 > shape.records)
+        return report_failure(
+            fill(tr("{1} is not a dictionary: {2} of its {3} records have a "
+                    "length byte above 12"),
+                 {dictionary, std::to_string(shape.bad_records), std::to_string(shape.records)}),
+            report.err);
     const std::vector<std::string> findings = check_dictionary(*bytes);
     for (const std::string& finding : findings) out << dictionary << ": " << finding << '\n';
+    out.flush();
+    if (findings.empty())
+        say(report, Verbosity::normal,
+            fill(tr("{1}: {2}, nothing to report"), {dictionary, verbs(shape.records)}));
+    else
+        say(report, Verbosity::verbose,
+            fill(tr_n("{1}: {2} finding", "{1}: {2} findings", findings.size()),
+                 {dictionary, std::to_string(findings.size())}));
     return findings.empty() ? DONE : REFUSED;
 }
 

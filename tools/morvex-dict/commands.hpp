@@ -3,19 +3,45 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+
+#include "morvex-dict/tsv_text.hpp"
 
 namespace morvex::dict {
 
-// The dictionary's entries as UTF-8 TSV lines on `out`.
-int export_command(const std::string& dictionary, std::ostream& out, std::ostream& err);
+enum class Verbosity { quiet, normal, verbose };
 
-// Replaces the dictionary, or creates it, from a TSV file whose every line is valid.
-int import_command(const std::string& tsv, const std::string& dictionary, std::ostream& err);
+// Where the commands say what they did and what is wrong, and how much of the first they say.
+struct Reporter {
+    std::ostream& err;
+    Verbosity verbosity = Verbosity::normal;
+};
 
-// Adds the entries of a TSV file whose every line is valid behind an existing dictionary's last.
-int append_command(const std::string& tsv, const std::string& dictionary, std::ostream& err);
+struct ImportOptions {
+    ReadOptions reading;
+    // A word list without entries may empty an existing dictionary.
+    bool allow_empty = false;
+};
+
+// The file a dictionary name stands for: ".slv" is appended when the name lacks it, so that a
+// name the program finds from what the learner types ("TuLo") and the file's own name
+// ("TuLo.slv") both name the same file.
+std::string dictionary_path(std::string_view name);
+
+// The dictionary's entries as UTF-8 TSV lines on `out`, or in the file `output` when it is not
+// empty, written beside it and renamed over it so that a failed export leaves it as it was.
+int export_command(const std::string& dictionary, const std::string& output, std::ostream& out,
+                   const Reporter& report);
+
+// Replaces the dictionary, or creates it, from a word list whose every line is valid.
+int import_command(const std::string& tsv, const std::string& dictionary,
+                   const ImportOptions& options, const Reporter& report);
+
+// Adds the entries of a word list whose every line is valid behind an existing dictionary's last.
+int append_command(const std::string& tsv, const std::string& dictionary,
+                   const ReadOptions& reading, const Reporter& report);
 
 // Lists on `out` what would trouble a learner; 1 when there is anything.
-int check_command(const std::string& dictionary, std::ostream& out, std::ostream& err);
+int check_command(const std::string& dictionary, std::ostream& out, const Reporter& report);
 
 } // namespace morvex::dict

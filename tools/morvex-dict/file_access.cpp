@@ -73,8 +73,41 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
     if (!done) failed(path, error);
     if (::close(descriptor) != 0 && done) done = failed(path, error);
     if (done && ::rename(temporary.c_str(), path.c_str()) != 0) done = failed(path, error);
-    if (!done) ::unlink(temporary.c_str());
-    return done;
+    if (!done) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Until the directory is on the disk, a power cut may still bring back the old dictionary.
+    return sync_directory_of(path) || failed(path, error);
+}
+
+HeldDictionary::HeldDictionary(const std::string& path) {
+    for (;;) {
+        descriptor_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor_ < 0) return;
+        struct stat held {};
+        if (::fstat(descriptor_, &held) != 0 || !S_ISREG(held.st_mode)) {
+            let_go();
+            return;
+        }
+        lock_.emplace(descriptor_, 0, RecordLock::TO_ANY_END);
+        // Another writer may have replaced the file while this one waited for it.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) != 0 ||
+            (named.st_dev == held.st_dev && named.st_ino == held.st_ino))
+            return;
+        let_go();
+    }
+}
+
+HeldDictionary::~HeldDictionary() {
+    let_go();
+}
+
+void HeldDictionary::let_go() {
+    lock_.reset();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 } // namespace morvex::dict

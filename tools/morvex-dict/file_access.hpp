@@ -1,17 +1,41 @@
-// Whole files read at once, and a dictionary replaced by renaming a finished file over it.
+// Whole files read at once, and a dictionary replaced by renaming a finished file over it while
+// the lock its writers share is held on it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "dictionary/file/shared_writes.hpp"
 
 namespace morvex::dict {
 
 // Each returns false with `error` saying "PATH: reason" when the file system refuses.
 bool read_whole_file(const std::string& path, std::string& bytes, std::string& error);
 
-// Writes the bytes to a new file beside `path` and renames it over `path`, so a reader sees the
-// old dictionary or the new one, never a part of it. A replaced file keeps its permissions; one
+// Writes the bytes to a new file beside `path`, puts it on the disk, renames it over `path` and
+// puts the directory on the disk, so that a reader, and the disk after a power cut, hold the old
+// dictionary or the new one whole, never a part of it. A replaced file keeps its permissions; one
 // that may not be written is left alone.
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
+
+// The lock the program takes to add a verb, held on the whole file the path names from before the
+// dictionary is read until it has been replaced: a copy of the program adding meanwhile waits,
+// then finds the path naming the new file and adds its verb there. A path that names no regular
+// file, or one that may not be opened for writing, is held by nothing; reading and replacing it
+// report what is wrong.
+class HeldDictionary {
+  public:
+    explicit HeldDictionary(const std::string& path);
+    ~HeldDictionary();
+    HeldDictionary(const HeldDictionary&) = delete;
+    HeldDictionary& operator=(const HeldDictionary&) = delete;
+
+  private:
+    void let_go();
+
+    int descriptor_ = -1;
+    std::optional<RecordLock> lock_;
+};
 
 } // namespace morvex::dict

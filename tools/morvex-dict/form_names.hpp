@@ -2,17 +2,20 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <string>
 
 #include "dictionary/file/verb_entry.hpp"
+#include "morvex-dict/messages.hpp"
 
 namespace morvex::dict {
 
-inline constexpr std::array<std::string_view, 4> FORM_NAMES = {"base form", "Czech form",
-                                                               "past simple", "past participle"};
+inline constexpr std::array<const char*, 4> FORM_NAMES = {
+    untranslated("base form"), untranslated("Czech form"), untranslated("past simple"),
+    untranslated("past participle")};
 
-constexpr std::string_view form_name(VerbForm form) {
-    return FORM_NAMES[form_index(form)];
+// The form's name in the user's language.
+inline std::string form_name(VerbForm form) {
+    return tr(FORM_NAMES[form_index(form)]);
 }
 
 } // namespace morvex::dict

@@ -1,46 +1,49 @@
-// morvex-dict's command line: the command word, its files, and the usage for anything else.
+// morvex-dict's entry: the messages' language, the command line, and the command it names.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "morvex-dict/command_line.hpp"
 #include "morvex-dict/commands.hpp"
+#include "morvex-dict/messages.hpp"
 
 namespace {
 
+constexpr int DONE = 0;
+constexpr int FAILED = 1;
 constexpr int USAGE_STATUS = 2;
 
-constexpr const char* USAGE =
-    "usage: morvex-dict export DICT.slv\n"
-    "       morvex-dict import FILE.tsv DICT.slv\n"
-    "       morvex-dict append FILE.tsv DICT.slv\n"
-    "       morvex-dict check DICT.slv\n"
-    "\n"
-    "  export  print the dictionary as UTF-8 TSV: one line per entry, four fields split by\n"
-    "          tabs (base form, Czech form, past simple, past participle)\n"
-    "  import  create or replace the dictionary from such a file\n"
-    "  append  add the entries of such a file behind the last entry of a dictionary\n"
-    "  check   name the entries that would trouble a learner; exit status 1 if any\n"
-    "\n"
-    "A TSV file may start with a byte order mark and end its lines with CR LF; empty lines and\n"
-    "lines starting with \"#\" are skipped. Every form holds at most 12 characters that code\n"
-    "page 852 has, and may be empty. A file with any bad line changes nothing.\n";
-
-int usage() {
-    std::cerr << USAGE;
-    return USAGE_STATUS;
+int printed(std::ostream& out) {
+    out.flush();
+    return out ? DONE : FAILED;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace morvex::dict;
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage();
-    const std::string& command = args[0];
-    if (command == "export" && args.size() == 2)
-        return export_command(args[1], std::cout, std::cerr);
-    if (command == "import" && args.size() == 3) return import_command(args[1], args[2], std::cerr);
-    if (command == "append" && args.size() == 3) return append_command(args[1], args[2], std::cerr);
-    if (command == "check" && args.size() == 2) return check_command(args[1], std::cout, std::cerr);
-    return usage();
+    start_messages(MORVEX_LOCALE_DIR);
+    const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case CommandLine::Action::help:
+        std::cout << usage_text();
+        return printed(std::cout);
+    case CommandLine::Action::version:
+        std::cout << "morvex-dict (morvex) " MORVEX_VERSION "\n";
+        return printed(std::cout);
+    case CommandLine::Action::usage_error:
+        std::cerr << "morvex-dict: " << line.error << '\n'
+                  << tr("Try \"morvex-dict --help\" for the usage.") << '\n';
+        return USAGE_STATUS;
+    case CommandLine::Action::run:
+        break;
+    }
+    const Reporter report{std::cerr, line.verbosity};
+    if (line.command == "export")
+        return export_command(line.names[0], line.output, std::cout, report);
+    if (line.command == "import")
+        return import_command(line.names[0], line.names[1], line.import, report);
+    if (line.command == "append")
+        return append_command(line.names[0], line.names[1], line.import.reading, report);
+    return check_command(line.names[0], std::cout, report);
 }

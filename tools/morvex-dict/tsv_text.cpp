@@ -1,127 +1,431 @@
-// Splitting TSV text into lines and fields, checking each field against the record's limits.
+// Decoded text split into lines, records and fields, the columns named and ordered, and each field
+// made into a stored form.
 #include "morvex-dict/tsv_text.hpp"
-
-#include <cstdio>
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
+#include "morvex-dict/column_names.hpp"
+#include "morvex-dict/field_text.hpp"
 #include "morvex-dict/form_names.hpp"
+#include "morvex-dict/messages.hpp"
 
 namespace morvex::dict {
 
 namespace {
 
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr char32_t QUOTE = U'"';
+constexpr char32_t COMMENT = U'#';
+constexpr std::array<char32_t, 3> USUAL_SEPARATORS = {U'\t', U';', U','};
+constexpr std::string_view COLUMNS_LINE =
+    "#columns:base form\tCzech form\tpast simple\tpast participle\n";
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
+struct Line {
+    std::size_t number = 0;
+    std::u32string text;
+};
+
+// The lines of valid UTF-8 text. A file with line feeds ends its lines with them, a carriage
+// return before one being part of the line end; a file without any ends them with carriage
+// returns, as old Mac programs wrote.
+std::vector<Line> split_lines(std::string_view utf8) {
+    const char32_t line_end = utf8.find('\n') != std::string_view::npos ? U'\n' : U'\r';
+    std::vector<Line> lines(1, Line{1, {}});
+    while (!utf8.empty()) {
+        char32_t code = 0;
+        const std::size_t used = decode_utf8_char(utf8, code);
+        utf8.remove_prefix(used == 0 ? 1 : used);
+        if (code != line_end) {
+            lines.back().text += code;
+            continue;
         }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
+        if (line_end == U'\n' && lines.back().text.ends_with(U'\r')) lines.back().text.pop_back();
+        lines.push_back(Line{lines.size() + 1, {}});
     }
+    // The line end of the last line starts no line of its own.
+    if (lines.back().text.empty()) lines.pop_back();
+    return lines;
 }
 
-std::string quoted(std::string_view text) {
-    std::string result(1, '"');
-    result += text;
-    result += '"';
-    return result;
+bool is_skipped(const Line& line) {
+    return line.text.empty() || line.text.front() == COMMENT;
 }
 
-std::string code_point(char32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+struct Field {
+    FieldChars chars;
+};
+
+struct Record {
+    std::size_t line = 0;
+    std::vector<Field> fields;
+    std::optional<TsvProblem> problem;
+};
+
+// The records from line index `first` on, each of one line but where a quoted field goes on.
+std::vector<Record> parse_records(const std::vector<Line>& lines, std::size_t first,
+                                  char32_t separator) {
+    std::vector<Record> records;
+    for (std::size_t index = first; index < lines.size(); ++index) {
+        if (is_skipped(lines[index])) continue;
+        Record record;
+        record.line = lines[index].number;
+        const std::u32string* text = &lines[index].text;
+        std::size_t line = lines[index].number;
+        std::size_t at = 0;
+        for (bool more = true; more;) {
+            Field field;
+            if (at < text->size() && (*text)[at] == QUOTE) {
+                const std::size_t open_line = line, open_column = at + 1;
+                ++at;
+                bool closed = false;
+                while (!closed) {
+                    if (at == text->size()) {
+                        if (index + 1 == lines.size()) break;
+                        // A quoted field goes on over the line end, which becomes its own.
+                        field.chars.push_back({U'\n', line, at + 1});
+                        ++index;
+                        text = &lines[index].text;
+                        line = lines[index].number;
+                        at = 0;
+                        continue;
+                    }
+                    const char32_t code = (*text)[at];
+                    if (code == QUOTE && at + 1 < text->size() && (*text)[at + 1] == QUOTE) {
+                        field.chars.push_back({QUOTE, line, at + 1});
+                        at += 2;
+                    } else if (code == QUOTE) {
+                        closed = true;
+                        ++at;
+                    } else {
+                        field.chars.push_back({code, line, at + 1});
+                        ++at;
+                    }
+                }
+                if (!closed) {
+                    record.problem = TsvProblem{
+                        open_line, open_column,
+                        tr("the quote that opens this field is never closed: end the field "
+                           "with a quote, and write a quote inside it as two")};
+                    records.push_back(std::move(record));
+                    return records;
+                }
+                if (at < text->size() && (*text)[at] != separator) {
+                    record.problem =
+                        TsvProblem{line, at + 1,
+                                   tr("text after the quote that closes the field: write a "
+                                      "quote inside a quoted field as two")};
+                    break;
+                }
+            } else {
+                while (at < text->size() && (*text)[at] != separator) {
+                    field.chars.push_back({(*text)[at], line, at + 1});
+                    ++at;
+                }
+            }
+            record.fields.push_back(std::move(field));
+            more = at < text->size();
+            ++at;
+        }
+        // Spreadsheets end rows with the separators of empty columns further right.
+        while (record.fields.size() > VERB_FORMS.size() && record.fields.back().chars.empty())
+            record.fields.pop_back();
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// The separator that gives the most lines four fields, or failing that two or more; tabs before
+// semicolons before commas where they tie.
+char32_t usual_separator(const std::vector<Line>& lines, std::size_t first) {
+    char32_t best = USUAL_SEPARATORS[0];
+    std::pair<std::size_t, std::size_t> best_score{0, 0};
+    for (char32_t separator : USUAL_SEPARATORS) {
+        std::pair<std::size_t, std::size_t> score{0, 0};
+        for (const Record& record : parse_records(lines, first, separator)) {
+            if (record.problem) continue;
+            score.first += record.fields.size() == VERB_FORMS.size();
+            score.second += record.fields.size() >= 2;
+        }
+        if (score > best_score) {
+            best_score = score;
+            best = separator;
+        }
+    }
+    return best;
+}
+
+std::u32string lower_ascii(std::u32string text) {
+    for (char32_t& code : text)
+        if (code >= U'A' && code <= U'Z') code = code - U'A' + U'a';
     return text;
 }
 
-bool is_control(char32_t code) {
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+std::string utf8_text(std::u32string_view text) {
+    std::string utf8;
+    for (char32_t code : text) append_utf8(utf8, code);
+    return utf8;
 }
 
-// Why the text may not be repeated in a message: bytes that are not UTF-8 or a control character
-// (C0, DEL or C1) would garble the terminal the message is printed on. Empty when it may.
-std::string unprintable_text(const std::string& name, std::string_view utf8) {
-    for (std::string_view rest = utf8; !rest.empty();) {
-        char32_t code = 0;
-        const std::size_t used = decode_utf8_char(rest, code);
-        if (used == 0) return name + " holds bytes that are not UTF-8";
-        if (is_control(code)) return name + " holds the control character " + code_point(code);
-        rest.remove_prefix(used);
+// A header line's value as a message may repeat it: up to a character that would act on the
+// terminal or hide text, as a file that is no export at all may hold anything.
+std::string shown_value(std::u32string_view value) {
+    std::size_t end = 0;
+    while (end < value.size() && end < 40 && value[end] >= 0x20 &&
+           !(value[end] >= 0x7F && value[end] <= 0x9F) && !is_invisible(value[end]) &&
+           value[end] != 0x2028 && value[end] != 0x2029)
+        ++end;
+    return utf8_text(value.substr(0, end)) + (end < value.size() ? "…" : "");
+}
+
+// The header lines of a flashcard program's export: "#key:value" before the first entry.
+struct FileHeader {
+    std::optional<char32_t> separator;
+    std::optional<bool> html;
+    std::optional<Line> columns;
+    std::vector<TsvProblem> problems;
+    std::size_t first_data = 0; // the index of the first line after the header
+};
+
+FileHeader file_header(const std::vector<Line>& lines) {
+    FileHeader header;
+    std::size_t index = 0;
+    for (; index < lines.size() && is_skipped(lines[index]); ++index) {
+        const std::u32string& text = lines[index].text;
+        const std::size_t colon = text.find(U':');
+        if (text.empty() || colon == std::u32string::npos) continue;
+        const std::u32string key = lower_ascii(text.substr(1, colon - 1));
+        const std::u32string value = text.substr(colon + 1);
+        if (key == U"separator") {
+            header.separator = separator_named(utf8_text(value));
+            if (!header.separator)
+                header.problems.push_back(
+                    {lines[index].number, 0,
+                     fill(tr("#separator:{1} names no separator the tool reads: export with "
+                             "tabs, semicolons or commas"),
+                          {shown_value(value)})});
+        } else if (key == U"html") {
+            const std::u32string flag = lower_ascii(value);
+            if (flag == U"true" || flag == U"false")
+                header.html = flag == U"true";
+            else
+                header.problems.push_back(
+                    {lines[index].number, 0,
+                     fill(tr("#html:{1} says neither true nor false"), {shown_value(value)})});
+        } else if (key == U"columns") {
+            header.columns = Line{lines[index].number, value};
+        }
+    }
+    header.first_data = index;
+    return header;
+}
+
+std::u32string codes_of(const FieldChars& chars) {
+    std::u32string text;
+    for (const TextChar& c : chars) text += c.code;
+    return text;
+}
+
+std::vector<std::u32string> cells_of(const Record& record, bool html) {
+    std::vector<std::u32string> cells;
+    for (const Field& field : record.fields)
+        cells.push_back(
+            codes_of(html ? html_to_text(VerbForm::base_form, field.chars).text : field.chars));
+    return cells;
+}
+
+// The columns' order that named columns give, or a problem when names stand in other columns
+// than their forms' without naming all four.
+struct ColumnOrder {
+    std::array<std::size_t, 4> column_of_form{0, 1, 2, 3};
+    bool reordered = false;
+    std::optional<TsvProblem> problem;
+};
+
+ColumnOrder column_order(const std::vector<std::u32string>& cells, std::size_t line) {
+    ColumnOrder order;
+    const ColumnNames names = column_names(cells);
+    if (names.names_every_form()) {
+        order.column_of_form = names.columns_of_forms();
+        order.reordered = order.column_of_form != std::array<std::size_t, 4>{0, 1, 2, 3};
+        return order;
+    }
+    for (std::size_t column = 0; column < names.forms.size(); ++column) {
+        const auto& form = names.forms[column];
+        if (!form || form_index(*form) == column) continue;
+        order.problem = TsvProblem{
+            line, 0,
+            fill(tr("column {1} is named {2}, the {3}, where the {4} belongs: put the columns "
+                    "in the order base form, Czech form, past simple, past participle, or name "
+                    "all four"),
+                 {std::to_string(column + 1), quoted(shown_value(cells[column])), form_name(*form),
+                  form_name(VERB_FORMS[column])})};
+        return order;
+    }
+    return order;
+}
+
+// A hint for a line with the wrong number of fields that another separator would split in four.
+std::string other_separator_hint(const Line& line, char32_t separator) {
+    for (char32_t other : USUAL_SEPARATORS) {
+        if (other == separator) continue;
+        const std::vector<Record> records = parse_records({line}, 0, other);
+        if (records.size() == 1 && !records[0].problem &&
+            records[0].fields.size() == VERB_FORMS.size())
+            return fill(tr("; split by {1} it has 4: name the separator with --separator"),
+                        {separator_label(other)});
     }
     return {};
 }
 
-// Names the first character that keeps the field from code page 852, quoting the field only
-// when it is safe to print.
-std::string unstorable_text(const std::string& name, std::string_view utf8) {
-    if (std::string unprintable = unprintable_text(name, utf8); !unprintable.empty())
-        return unprintable;
-    for (std::string_view rest = utf8; !rest.empty();) {
-        char32_t code = 0;
-        const std::size_t used = decode_utf8_char(rest, code);
-        if (cp852_from_unicode(code) < 0)
-            return name + " " + quoted(utf8) + " holds " + quoted(rest.substr(0, used)) + " (" +
-                   code_point(code) + "), which code page 852 lacks";
-        rest.remove_prefix(used);
+const Line* line_numbered(const std::vector<Line>& lines, std::size_t number) {
+    return number >= 1 && number <= lines.size() ? &lines[number - 1] : nullptr;
+}
+
+std::string field_count_problem(const Record& record, char32_t separator,
+                                const std::vector<Line>& lines) {
+    const std::size_t count = record.fields.size();
+    std::string message =
+        fill(tr_n("{1} field, expected 4 split by {2}: base form, Czech form, past simple, past "
+                  "participle",
+                  "{1} fields, expected 4 split by {2}: base form, Czech form, past simple, past "
+                  "participle",
+                  count),
+             {std::to_string(count), separator_label(separator)});
+    if (const Line* line = line_numbered(lines, record.line); line != nullptr)
+        message += other_separator_hint(*line, separator);
+    return message;
+}
+
+// The record's entry, or its first problem; the notes of a stored line join the content's.
+void read_record(const Record& record, const ColumnOrder& order, TsvContent& content,
+                 const std::vector<Line>& lines) {
+    if (record.problem) {
+        content.problems.push_back(*record.problem);
+        return;
     }
-    return {};
-}
-
-bool has_control_byte(std::string_view cp852) {
-    for (unsigned char byte : cp852)
-        if (byte < 0x20) return true;
-    return false;
-}
-
-// Why the field's UTF-8 text cannot be stored, or an empty text when `cp852` now holds it.
-std::string field_problem(VerbForm form, std::string_view utf8, std::string& cp852) {
-    const std::string name(form_name(form));
-    if (!utf8_to_cp852(utf8, cp852) || has_control_byte(cp852)) return unstorable_text(name, utf8);
-    if (cp852.size() > FIELD_TEXT_SIZE)
-        return name + " " + quoted(utf8) + " has " + std::to_string(cp852.size()) +
-               " characters, at most 12 fit";
-    return {};
-}
-
-std::string line_problem(std::string_view line, TsvEntry& entry) {
-    const std::vector<std::string_view> fields = split(line, '\t');
-    if (fields.size() != VERB_FORMS.size())
-        return std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
-               ", expected 4 split by tabs: base form, Czech form, past simple, past participle";
+    if (record.fields.size() != VERB_FORMS.size()) {
+        content.problems.push_back(
+            {record.line, 0, field_count_problem(record, content.separator, lines)});
+        return;
+    }
+    TsvEntry entry;
+    entry.line = record.line;
+    std::vector<TsvProblem> notes;
     for (VerbForm form : VERB_FORMS) {
-        const std::size_t i = form_index(form);
-        std::string problem = field_problem(form, fields[i], entry.forms[i]);
-        if (!problem.empty()) return problem;
+        const Field& field = record.fields[order.column_of_form[form_index(form)]];
+        FieldChars text = field.chars;
+        if (content.html) {
+            FieldOutcome shown = html_to_text(form, field.chars);
+            if (shown.problem) {
+                content.problems.push_back(*shown.problem);
+                return;
+            }
+            notes.insert(notes.end(), shown.notes.begin(), shown.notes.end());
+            text = std::move(shown.text);
+        }
+        StoredField stored = store_field(form, std::move(text), record.line);
+        if (stored.problem) {
+            content.problems.push_back(*stored.problem);
+            return;
+        }
+        notes.insert(notes.end(), stored.notes.begin(), stored.notes.end());
+        entry.forms[form_index(form)] = std::move(stored.cp852);
     }
-    return {};
+    content.entries.push_back(std::move(entry));
+    content.notes.insert(content.notes.end(), notes.begin(), notes.end());
+}
+
+std::string quoted_field(std::string_view utf8) {
+    std::string field(1, '"');
+    for (char c : utf8) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
 }
 
 } // namespace
 
-TsvContent read_tsv(std::string_view text) {
-    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-    std::vector<std::string_view> lines = split(text, '\n');
-    // The line feed that ends the last line starts no line of its own.
-    if (lines.back().empty()) lines.pop_back();
+std::optional<char32_t> separator_named(std::string_view name) {
+    std::string folded;
+    for (char c : name) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (folded == "tab" || folded == "\t") return U'\t';
+    if (folded == "semicolon" || folded == ";") return U';';
+    if (folded == "comma" || folded == ",") return U',';
+    if (folded == "pipe" || folded == "|") return U'|';
+    if (folded == "colon" || folded == ":") return U':';
+    if (folded == "space" || folded == " ") return U' ';
+    return std::nullopt;
+}
 
-    TsvContent content;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.empty() || line.starts_with('#')) continue;
-        TsvEntry entry;
-        entry.line = i + 1;
-        std::string problem = line_problem(line, entry);
-        if (problem.empty())
-            content.entries.push_back(std::move(entry));
-        else
-            content.problems.push_back({i + 1, std::move(problem)});
+std::string separator_label(char32_t separator) {
+    switch (separator) {
+    case U'\t':
+        return tr("tabs");
+    case U';':
+        return tr("semicolons");
+    case U',':
+        return tr("commas");
+    case U' ':
+        return tr("blanks");
+    default: {
+        std::string character;
+        append_utf8(character, separator);
+        return fill(tr("{1} characters"), {quoted(character)});
     }
+    }
+}
+
+TsvContent read_tsv(std::string_view bytes, const ReadOptions& options) {
+    TsvContent content;
+    DecodedText decoded = decode_text(bytes, options.encoding);
+    content.encoding = decoded.encoding;
+    if (!decoded.problems.empty()) {
+        content.problems = std::move(decoded.problems);
+        return content;
+    }
+    const std::vector<Line> lines = split_lines(decoded.utf8);
+    content.line_count = lines.size();
+
+    FileHeader header = file_header(lines);
+    content.problems = std::move(header.problems);
+    content.separator = options.separator  ? *options.separator
+                        : header.separator ? *header.separator
+                                           : usual_separator(lines, header.first_data);
+    content.html = options.html.value_or(header.html.value_or(false));
+
+    std::vector<Record> records = parse_records(lines, header.first_data, content.separator);
+    ColumnOrder order;
+    if (header.columns) {
+        const std::vector<Record> names = parse_records({*header.columns}, 0, content.separator);
+        if (names.size() == 1 && !names[0].problem)
+            order = column_order(cells_of(names[0], content.html), header.columns->number);
+    }
+    std::size_t first_entry = 0;
+    if (!records.empty() && !records[0].problem && options.header != false) {
+        const std::vector<std::u32string> cells = cells_of(records[0], content.html);
+        const bool names_columns =
+            options.header == true || (!header.columns && column_names(cells).names_columns());
+        if (names_columns) {
+            content.header_line = records[0].line;
+            first_entry = 1;
+            if (!header.columns) order = column_order(cells, records[0].line);
+        }
+    }
+    if (order.problem) content.problems.push_back(*order.problem);
+    content.columns_reordered = order.reordered;
+    if (order.reordered) {
+        std::string columns;
+        for (std::size_t column : order.column_of_form)
+            columns += (columns.empty() ? "" : ", ") + std::to_string(column + 1);
+        content.notes.push_back(
+            {content.header_line != 0 ? content.header_line : header.columns->number, 0,
+             fill(tr("the columns are taken in the order their names give: base form, Czech "
+                     "form, past simple and past participle from columns {1}"),
+                  {columns})});
+    }
+    for (std::size_t k = first_entry; k < records.size(); ++k)
+        read_record(records[k], order, content, lines);
     return content;
 }
 
@@ -129,10 +433,29 @@ std::string tsv_line(const VerbEntry& entry) {
     std::string line;
     for (VerbForm form : VERB_FORMS) {
         if (form != VerbForm::base_form) line += '\t';
-        line += cp852_to_utf8(entry.field(form));
+        const std::string text = cp852_to_utf8(entry.field(form));
+        const bool quote =
+            text.starts_with('"') || (form == VerbForm::base_form && text.starts_with('#'));
+        line += quote ? quoted_field(text) : text;
     }
     line += '\n';
     return line;
+}
+
+std::string tsv_text(const std::vector<VerbEntry>& records) {
+    std::string text;
+    if (!records.empty()) {
+        std::vector<std::u32string> cells;
+        for (VerbForm form : VERB_FORMS) {
+            std::u32string cell;
+            for (unsigned char byte : records[0].field(form)) cell += CP852_GLYPHS[byte];
+            cells.push_back(std::move(cell));
+        }
+        // Read back, the first entry would be taken for the names of the columns.
+        if (column_names(cells).names_columns()) text = COLUMNS_LINE;
+    }
+    for (const VerbEntry& record : records) text += tsv_line(record);
+    return text;
 }
 
 } // namespace morvex::dict

@@ -58,6 +58,10 @@ void SoundDevice::tone_off() {
     if (generator_) generator_->tone_off();
 }
 
+void SoundDevice::prepare() {
+    generator();
+}
+
 void SoundDevice::silence() {
     silence_console_speaker();
 }

@@ -20,6 +20,8 @@ class SoundDevice : public ToneGenerator {
     void tone_on(unsigned hertz) override;
     void wait_ms(unsigned milliseconds) override;
     void tone_off() override;
+    // Opens the device, so that a sound server has its stream long before the first tone.
+    void prepare() override;
 
     // For the terminal's signal handlers: leaves no tone sounding; async-signal-safe. Only the
     // console speaker needs it: ALSA is written only inside wait_ms, so once the process stops

@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned char ESC = 0x1B;
 constexpr std::size_t PARAMETER_LIMIT = 32;
+constexpr std::size_t STRING_LIMIT = 64;
 
 void character(std::vector<DecodedKey>& keys, std::uint8_t code) {
     keys.push_back(DecodedKey{DecodedKey::key, PcKey{code, 0}});
@@ -93,6 +94,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
                 state_ = State::ss3;
             } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::string;
+                string_ = byte == ']' ? "]" : "";
             } else {
                 character(keys, ESC);
                 ground(byte, keys);
@@ -125,11 +127,18 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
                 two_code(keys, scan);
             break;
         case State::string:
-            if (byte == 0x07) state_ = State::ground;
-            if (byte == ESC) state_ = State::string_escape;
+            if (byte == 0x07) {
+                state_ = State::ground;
+                finish_string();
+            } else if (byte == ESC) {
+                state_ = State::string_escape;
+            } else if (!string_.empty() && string_.size() < STRING_LIMIT) {
+                string_ += static_cast<char>(byte);
+            }
             break;
         case State::string_escape:
             state_ = byte == '\\' ? State::ground : State::string;
+            if (state_ == State::ground) finish_string();
             break;
         case State::mouse:
             if (--mouse_bytes_left_ == 0) state_ = State::ground;
@@ -141,6 +150,11 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
 void KeyDecoder::ground(unsigned char byte, std::vector<DecodedKey>& keys) {
     const bool after_carriage_return = after_carriage_return_;
     after_carriage_return_ = byte == 0x0D;
+    if (byte >= 0x80 && single_byte_) {
+        if (const int cp852 = (*single_byte_)[byte]; cp852 >= 0x20)
+            character(keys, static_cast<std::uint8_t>(cp852));
+        return;
+    }
     if (byte >= 0x80 || !utf8_.empty()) {
         utf8_byte(byte, keys);
         return;
@@ -208,6 +222,26 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::vector<DecodedKey>& k
         return;
     }
     if (const std::uint8_t scan = letter_key(final_byte); scan != 0) two_code(keys, scan);
+}
+
+// Only a colour as terminals write it (rgb:hhhh/hhhh/hhhh, #hhhhhh or a name) is kept: it goes
+// back to the terminal as the program ends.
+void KeyDecoder::finish_string() {
+    constexpr std::string_view ANSWER = "]12;";
+    if (string_.size() > ANSWER.size() && string_.compare(0, ANSWER.size(), ANSWER) == 0) {
+        const std::string colour = string_.substr(ANSWER.size());
+        if (colour.find_first_not_of(
+                "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                "#:/") == std::string::npos)
+            cursor_colour_ = colour;
+    }
+    string_.clear();
+}
+
+std::optional<std::string> KeyDecoder::take_cursor_colour() {
+    std::optional<std::string> colour;
+    colour.swap(cursor_colour_);
+    return colour;
 }
 
 void KeyDecoder::timeout(std::vector<DecodedKey>& keys) {

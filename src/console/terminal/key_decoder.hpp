@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends into PC keys: characters in CP852, or 0 and a scan code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +43,17 @@ struct DecodedKey {
 // characters that code page 852 lacks and bytes that are not UTF-8 are dropped.
 class KeyDecoder {
   public:
+    // The terminal sends an 8-bit character set: each byte from 0x80 is the CP852 byte of the
+    // table, or nothing where it is -1. Without it the decoder reads UTF-8.
+    void use_single_byte(const std::array<std::int16_t, 256>& table) { single_byte_ = table; }
     void feed(std::string_view bytes, std::vector<DecodedKey>& keys);
     // Nothing more came within the escape delay: a pending Esc is the Esc key, a cut sequence is
     // dropped.
     void timeout(std::vector<DecodedKey>& keys);
     // A sequence or a character is incomplete, so the next bytes decide what it is.
     bool pending() const { return state_ != State::ground || !utf8_.empty(); }
+    // The colour of the terminal's last answer to a cursor colour query (OSC 12 ; ?), once.
+    std::optional<std::string> take_cursor_colour();
 
   private:
     enum class State { ground, escape, csi, csi_linux, ss3, string, string_escape, mouse };
@@ -54,10 +61,14 @@ class KeyDecoder {
     void ground(unsigned char byte, std::vector<DecodedKey>& keys);
     void utf8_byte(unsigned char byte, std::vector<DecodedKey>& keys);
     void finish_csi(unsigned char final_byte, std::vector<DecodedKey>& keys);
+    void finish_string();
 
     State state_ = State::ground;
     std::string parameters_;
     std::string utf8_;
+    std::optional<std::array<std::int16_t, 256>> single_byte_;
+    std::string string_; // an OSC string's text, while it is read
+    std::optional<std::string> cursor_colour_;
     int mouse_bytes_left_ = 0;
     bool after_carriage_return_ = false;
 };

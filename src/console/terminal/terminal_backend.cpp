@@ -2,17 +2,21 @@
 // resizes, drawing when the program blocks, and the last frame.
 #include "console/terminal/terminal_backend.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/cp852.hpp"
 #include "console/terminal/key_decoder.hpp"
 #include "console/terminal/terminal_check.hpp"
 #include "console/terminal/terminal_renderer.hpp"
@@ -26,13 +30,16 @@ namespace {
 constexpr int ESCAPE_DELAY_MS = 50;
 constexpr int HANGUP_STATUS = 128 + SIGHUP;
 constexpr int INTERRUPT_STATUS = 128 + SIGINT;
-constexpr const char* TOO_SMALL_MESSAGE =
-    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 × 25 znaků.";
+// Shown alone while the window cannot hold the screen; keys other than Ctrl+C are not taken then.
+constexpr std::string_view TOO_SMALL_MESSAGE =
+    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80\u00A0×\u00A025 znaků. "
+    "Program ukončíte klávesami Ctrl+C."_cp852;
 
 struct WindowSize {
     int columns = SCREEN_COLUMNS;
     int rows = SCREEN_ROWS;
     bool fits() const { return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS; }
+    bool operator==(const WindowSize&) const = default;
 };
 
 WindowSize window_size(int output) {
@@ -41,12 +48,20 @@ WindowSize window_size(int output) {
     return {static_cast<int>(size.ws_col), static_cast<int>(size.ws_row)};
 }
 
+// xterm's window-size request (CSI 8 ; rows ; columns t); terminals that do not allow it ignore it.
+std::string size_request(const WindowSize& size) {
+    return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
+}
+
 } // namespace
 
 struct TerminalBackend::Impl {
-    Impl(int input_descriptor, int output_descriptor, TerminalCapabilities capabilities)
+    Impl(int input_descriptor, int output_descriptor, const TerminalCapabilities& capabilities)
         : input(input_descriptor), output(output_descriptor), renderer(capabilities),
-          size(window_size(output_descriptor)) {}
+          size(window_size(output_descriptor)) {
+        renderer.set_window(size.columns, size.rows);
+        if (capabilities.charset) decoder.use_single_byte(capabilities.charset->input);
+    }
 
     int input;
     int output;
@@ -55,10 +70,14 @@ struct TerminalBackend::Impl {
     KeyDecoder decoder;
     std::deque<PcKey> keys;
     WindowSize size;
+    // The size the window had before the run asked it to grow, and the size asked for.
+    std::optional<WindowSize> size_before_request;
+    WindowSize requested_size;
     const ScreenGrid* grid = nullptr;
     bool bell_pending = false;
     bool showing_message = false;
     std::string frame;
+    std::string leave_sequence;
 
     void send(const std::string& bytes) {
         const char* data = bytes.data();
@@ -72,10 +91,38 @@ struct TerminalBackend::Impl {
         }
     }
 
-    // The terminal is gone: nothing can be drawn or restored on it any more.
+    // The terminal is gone: nothing can be drawn on it any more, and giving it back can only be
+    // tried, once.
     [[noreturn]] void hang_up() {
+        if (!leave_sequence.empty())
+            (void)!::write(output, leave_sequence.data(), leave_sequence.size());
         session.stop();
         ::_exit(HANGUP_STATUS);
+    }
+
+    // Most emulators open one row short of the screen: where the window is too small as the run
+    // starts or resumes, it asks once to grow, and the ending asks for the old size back.
+    void ask_to_fit() {
+        if (size.fits()) return;
+        size_before_request = size;
+        requested_size = {std::max(size.columns, SCREEN_COLUMNS), std::max(size.rows, SCREEN_ROWS)};
+        send(size_request(requested_size));
+        // Before the first frame there is nothing else to give back.
+        if (grid == nullptr) {
+            leave_sequence = size_request(size);
+            TerminalSession::set_leave_sequence(leave_sequence);
+        }
+    }
+
+    // What ends the run from the frame now shown; the signal handlers keep a copy.
+    void update_leave_sequence(const ScreenGrid& last_frame) {
+        leave_sequence.clear();
+        renderer.leave(last_frame, leave_sequence);
+        // Only while the window still has the size it was asked for: a size the learner chose
+        // meanwhile stays.
+        if (size_before_request && size == requested_size)
+            leave_sequence += size_request(*size_before_request);
+        TerminalSession::set_leave_sequence(leave_sequence);
     }
 
     void draw() {
@@ -83,26 +130,26 @@ struct TerminalBackend::Impl {
         frame.clear();
         if (!size.fits()) {
             if (!showing_message) {
-                frame = "\x1b[0m\x1b[H\x1b[2J";
-                frame += TOO_SMALL_MESSAGE;
+                renderer.show_message(TOO_SMALL_MESSAGE, frame);
                 showing_message = true;
-                renderer.invalidate();
             }
         } else {
             showing_message = false;
             renderer.render(*grid, frame);
-            std::string leave_sequence;
-            renderer.leave(*grid, size.rows, leave_sequence);
-            TerminalSession::set_leave_sequence(leave_sequence);
         }
+        update_leave_sequence(*grid);
         if (bell_pending) frame += '\a';
         bell_pending = false;
         send(frame);
     }
 
     void take_signals() {
-        if (!session.take_redraw_request()) return;
+        const bool redraw = session.take_redraw_request();
+        const bool resumed = session.take_resume();
+        if (!redraw && !resumed) return;
         size = window_size(output);
+        renderer.set_window(size.columns, size.rows);
+        if (resumed) ask_to_fit();
         showing_message = false;
         renderer.invalidate();
         draw();
@@ -115,6 +162,10 @@ struct TerminalBackend::Impl {
         if (got <= 0) hang_up();
         std::vector<DecodedKey> decoded;
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)), decoded);
+        if (const std::optional<std::string> colour = decoder.take_cursor_colour()) {
+            renderer.set_cursor_colour_off("\x1b]12;" + *colour + "\x07");
+            if (grid != nullptr) update_leave_sequence(*grid);
+        }
         take_keys(decoded);
     }
 
@@ -149,12 +200,9 @@ struct TerminalBackend::Impl {
 
     void leave(const ScreenGrid& last_frame) {
         std::string bytes;
-        if (size.fits()) {
-            renderer.render(last_frame, bytes);
-            renderer.leave(last_frame, size.rows, bytes);
-        } else {
-            bytes = "\x1b[0m\r\n";
-        }
+        if (size.fits()) renderer.render(last_frame, bytes);
+        update_leave_sequence(last_frame);
+        bytes += leave_sequence;
         send(bytes);
     }
 };
@@ -169,6 +217,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(int input, int output,
         refusal = "the terminal is taken over already";
         return nullptr;
     }
+    // Before the first frame sets the light cursor, so that the answer is the terminal's own.
+    if (!capabilities->cursor_colour_query.empty())
+        backend->impl_->send(capabilities->cursor_colour_query);
+    backend->impl_->ask_to_fit();
     return backend;
 }
 

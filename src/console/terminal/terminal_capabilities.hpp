@@ -1,13 +1,45 @@
-// What the terminal can show, as its terminfo entry tells.
+// What the terminal can show, as its terminfo entry, the environment and the locale tell.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "console/terminal/single_byte_charset.hpp"
+
 namespace morvex {
+
+// How the sixteen PC colours reach the terminal.
+enum class ColourEncoding {
+    none,    // no colours at all
+    eight,   // SGR 30-37, bold for the bright half
+    sixteen, // SGR 30-37 and 90-97: the terminal's own palette, whatever its theme makes of it
+    palette, // SGR 38;5;N: the 256-colour entries nearest to the PC's own colours
+    direct,  // SGR 38;2;R;G;B: the PC's own colours exactly
+};
 
 struct TerminalCapabilities {
     int colours = 16; // 16 or more: bright colours directly; 8: bold for bright; fewer: none
     bool blink = true;
     // Erasing fills with the current background, so a cleared screen is already black.
     bool back_colour_erase = true;
+    // The terminal shows 24-bit colour (COLORTERM, or an entry of direct colour).
+    bool direct_colour = false;
+    // Sets a light cursor, and gives the terminal its own cursor colour back; empty where the
+    // terminal is not known to take them.
+    std::string cursor_colour_on;
+    std::string cursor_colour_off;
+    // Asks for the cursor colour, where the terminal does not take the reset (rxvt-unicode):
+    // its answer gives the colour to set back.
+    std::string cursor_colour_query;
+    // Null when the terminal speaks UTF-8.
+    std::shared_ptr<const SingleByteCharset> charset;
+
+    ColourEncoding encoding() const {
+        if (colours < 8) return ColourEncoding::none;
+        if (direct_colour) return ColourEncoding::direct;
+        if (colours >= 256) return ColourEncoding::palette;
+        return colours >= 16 ? ColourEncoding::sixteen : ColourEncoding::eight;
+    }
 };
 
 } // namespace morvex

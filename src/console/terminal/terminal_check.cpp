@@ -2,7 +2,10 @@
 #include "console/terminal/terminal_check.hpp"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <libintl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include <term.h>
@@ -14,6 +17,15 @@ namespace {
 const char* string_of(const char* name) {
     const char* value = ::tigetstr(name);
     return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// A refusal is shown before any screen, in the user's language where the program's catalogue has
+// it; the English text is the message id, and "{1}" the place of the terminal's name.
+std::string translated(const char* english, std::string_view name = {}) {
+    std::string message = ::gettext(english);
+    if (const std::size_t place = message.find("{1}"); place != std::string::npos)
+        message.replace(place, 3, name);
+    return message;
 }
 
 bool has_string(const char* name) {
@@ -35,7 +47,66 @@ bool speaks_ecma48(const char* placing_sequence) {
     return placing_sequence[0] == '\x1b' && placing_sequence[1] == '[';
 }
 
+bool starts_with_any(std::string_view term, std::initializer_list<std::string_view> prefixes) {
+    for (const std::string_view prefix : prefixes)
+        if (term.substr(0, prefix.size()) == prefix) return true;
+    return false;
+}
+
+// The entry that stands in for a missing one of the family: GNU screen's own where it is a
+// screen, for it lacks back colour erase, which xterm's entry claims.
+bool set_up_stand_in(std::string_view term, int output) {
+    int error = 0;
+    if (starts_with_any(term, {"screen"}) && ::setupterm("screen-256color", output, &error) == 0)
+        return true;
+    return ::setupterm("xterm-256color", output, &error) == 0;
+}
+
+// A light cursor on the black screen, where a theme's dark cursor would vanish: terminfo's Cs and
+// Cr, or xterm's OSC 12 for rxvt-unicode, whose entry does not name it. rxvt-unicode ignores the
+// reset (OSC 112): it is asked for its colour, to be set back as it was.
+void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities) {
+    // The PC's light grey. Not white: xterm draws a cursor of its background's colour in its
+    // foreground's, which a light profile's black would hide on the black screen.
+    constexpr const char* LIGHT_CURSOR = "#aaaaaa";
+    const char* set = string_of("Cs");
+    const char* reset = string_of("Cr");
+    if (set != nullptr && reset != nullptr) {
+        capabilities.cursor_colour_on = ::tiparm(set, LIGHT_CURSOR);
+        capabilities.cursor_colour_off = reset;
+    } else if (starts_with_any(term, {"rxvt"})) {
+        capabilities.cursor_colour_on = std::string("\x1b]12;") + LIGHT_CURSOR + "\x07";
+        capabilities.cursor_colour_off = "\x1b]112\x07";
+        capabilities.cursor_colour_query = "\x1b]12;?\x07";
+    }
+}
+
+// 24-bit colour where the entry says so, or where the terminal announces it in COLORTERM. GNU
+// screen passes COLORTERM on from the terminal it runs in, but shows no 24-bit colour itself.
+bool shows_direct_colour(std::string_view term, int colours) {
+    if (colours >= 0x1000000 || ::tigetflag("RGB") > 0) return true;
+    const char* announced = std::getenv("COLORTERM");
+    if (announced == nullptr || colours < 8 || starts_with_any(term, {"screen"})) return false;
+    const std::string_view value = announced;
+    return value == "truecolor" || value == "24bit";
+}
+
+std::string_view string_or_empty(const char* name) {
+    const char* value = string_of(name);
+    return value != nullptr ? value : std::string_view();
+}
+
 } // namespace
+
+// Their entries are what a machine reached over ssh often lacks.
+bool in_xterm_family(std::string_view term) {
+    if (starts_with_any(term, {"xterm-", "tmux-", "screen-", "screen.", "rxvt-unicode-", "vte-"}))
+        return true;
+    for (const std::string_view name : {"alacritty", "kitty", "foot", "wezterm", "ghostty"})
+        if (term == name || (term.substr(0, name.size()) == name && term[name.size()] == '-'))
+            return true;
+    return false;
+}
 
 std::optional<TerminalCapabilities> check_terminal(int input, int output, std::string& refusal) {
     auto refuse = [&refusal](std::string message) {
@@ -43,23 +114,34 @@ std::optional<TerminalCapabilities> check_terminal(int input, int output, std::s
         return std::nullopt;
     };
     if (!::isatty(input) || !::isatty(output))
-        return refuse("needs a terminal: standard input and output must both be a terminal");
+        return refuse(
+            translated("needs a terminal: standard input and output must both be a terminal"));
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0')
-        return refuse("TERM is not set; set it to your terminal's type, such as xterm-256color");
+        return refuse(
+            translated("TERM is not set; set it to your terminal's type, such as xterm-256color"));
     int error = 0;
-    if (::setupterm(nullptr, output, &error) != 0)
-        return refuse("the terminal type '" + printable(term) + "' is unknown here");
+    if (::setupterm(nullptr, output, &error) != 0 &&
+        !(in_xterm_family(term) && set_up_stand_in(term, output)))
+        return refuse(
+            translated("the terminal type '{1}' is unknown here", printable(term)) +
+            translated("; where it is like xterm, TERM=xterm-256color lets morvex go on"));
     const char* placing_sequence = string_of("cup");
     if (placing_sequence == nullptr)
-        return refuse("the terminal cannot place its cursor; a full-screen terminal is needed");
+        return refuse(
+            translated("the terminal cannot place its cursor; a full-screen terminal is needed"));
     if (!speaks_ecma48(placing_sequence))
-        return refuse("the terminal type '" + printable(term) +
-                      "' does not take ANSI control sequences");
+        return refuse(translated("the terminal type '{1}' does not take ANSI control sequences",
+                                 printable(term)));
     TerminalCapabilities capabilities;
     capabilities.colours = ::tigetnum("colors");
     capabilities.blink = has_string("blink");
     capabilities.back_colour_erase = ::tigetflag("bce") > 0;
+    capabilities.direct_colour = shows_direct_colour(term, capabilities.colours);
+    set_cursor_colour(term, capabilities);
+    capabilities.charset = single_byte_charset(
+        environment_charset(), {string_or_empty("acsc"), string_or_empty("enacs"),
+                                string_or_empty("smacs"), string_or_empty("rmacs")});
     return capabilities;
 }
 

@@ -1,9 +1,10 @@
-// The cell differ: cursor moves, colour changes and UTF-8 glyphs for the cells that changed.
+// The cell differ: cursor moves, colour changes and glyphs for the cells that changed.
 #include "console/terminal/terminal_renderer.hpp"
 
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
@@ -14,6 +15,67 @@ namespace {
 
 // PC colours count blue as 1 and red as 4; ANSI colours the other way round.
 constexpr std::array<int, 8> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Rgb {
+    int red, green, blue;
+};
+
+// The PC text mode's own colours: channels at 0x00 or 0xAA, the bright half adding 0x55, and
+// brown's green halved.
+constexpr std::array<Rgb, 16> PC_RGB = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Entries 16 to 255 of the 256-colour palette are the same on every terminal: a 6 x 6 x 6 cube
+// and a grey ramp. Entries 0 to 15 are the theme's, which is what the palette is used to avoid.
+constexpr Rgb palette_rgb(int index) {
+    if (index >= 232) {
+        const int level = 8 + 10 * (index - 232);
+        return {level, level, level};
+    }
+    constexpr std::array<int, 6> levels = {0, 95, 135, 175, 215, 255};
+    const int cube = index - 16;
+    return {levels[cube / 36], levels[cube / 6 % 6], levels[cube % 6]};
+}
+
+constexpr int nearest_palette_entry(const Rgb& colour) {
+    int nearest = 16;
+    int nearest_distance = -1;
+    for (int index = 16; index < 256; ++index) {
+        const Rgb entry = palette_rgb(index);
+        const int red = entry.red - colour.red;
+        const int green = entry.green - colour.green;
+        const int blue = entry.blue - colour.blue;
+        const int distance = red * red + green * green + blue * blue;
+        if (nearest_distance < 0 || distance < nearest_distance) {
+            nearest = index;
+            nearest_distance = distance;
+        }
+    }
+    return nearest;
+}
+
+constexpr std::array<int, 16> PALETTE_OF_PC = [] {
+    std::array<int, 16> entries{};
+    for (std::size_t pc = 0; pc < entries.size(); ++pc)
+        entries[pc] = nearest_palette_entry(PC_RGB[pc]);
+    return entries;
+}();
 
 // Marks the cells of a screen of unknown content. A grid cell can hold the same byte and colour,
 // so such a screen is painted whole and never compared with it row by row.
@@ -32,10 +94,11 @@ bool is_blank(const Cell& cell) {
     return CP852_GLYPHS[cell.byte] == U' ';
 }
 
+// Every blank goes out without blink and on black, so any two blanks look the same.
 bool looks_alike(const Cell& a, const Cell& b) {
     if (a == UNKNOWN_CELL || b == UNKNOWN_CELL) return false;
     if (a == b) return true;
-    return is_blank(a) && is_blank(b); // colour and blink do not show on a blank
+    return is_blank(a) && is_blank(b);
 }
 
 static_assert(sizeof(ScreenRow) == 2 * SCREEN_COLUMNS &&
@@ -81,24 +144,127 @@ std::string absolute_move(int column, int row) {
     return way;
 }
 
+// SGR 0 and the PC's black background in the colours the terminal is drawn in.
+const char* reset_to_black(ColourEncoding encoding) {
+    switch (encoding) {
+    case ColourEncoding::palette:
+        return "\x1b[0;48;5;16m";
+    case ColourEncoding::direct:
+        return "\x1b[0;48;2;0;0;0m";
+    default:
+        return "\x1b[0;40m";
+    }
+}
+
+// The lines of a text broken between words to a width; a word longer than the width is cut.
+// Code page 852's no-break space (0xFF) holds its neighbours together.
+std::vector<std::string> broken_lines(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() <= width) {
+            line += ' ';
+            line += word;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        while (word.size() > width) {
+            lines.emplace_back(word.substr(0, width));
+            word.remove_prefix(width);
+        }
+        line = word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+constexpr std::uint8_t CP852_NO_BREAK_SPACE = 0xFF;
+
 } // namespace
+
+void TerminalRenderer::set_window(int columns, int rows) {
+    if (columns == columns_ && rows == rows_) return;
+    columns_ = columns;
+    rows_ = rows;
+    painted_ = false;
+}
+
+bool TerminalRenderer::blink_shown() const {
+    return capabilities_.blink && colour_ >= 0 && (colour_ & BLINK) != 0;
+}
+
+// The start of everything painted afresh, the first time with the shell's lines kept.
+void TerminalRenderer::start_full_paint(std::string& out) {
+    if (!shell_lines_kept_) {
+        // Line feeds on the bottom row push what the shell showed into the scrollback, where an
+        // erase would lose it.
+        out += absolute_move(1, rows_);
+        out.append(static_cast<std::size_t>(rows_), '\n');
+        shell_lines_kept_ = true;
+    }
+    out += capabilities_.cursor_colour_on;
+    // enacs only names the line-drawing set as the second one; every write ends back in the
+    // first (rmacs), which is all the shell uses, so there is nothing to undo for it.
+    if (capabilities_.charset) out += capabilities_.charset->line_drawing_enable;
+    // The PC console's black background, whatever the terminal's theme.
+    out += reset_to_black(capabilities_.encoding());
+    out += "\x1b[H\x1b[2J";
+    cursor_column_ = 1;
+    cursor_row_ = 1;
+    colour_ = -1;
+    line_drawing_ = false;
+}
+
+// Without back colour erase the erase left the theme's background: every cell of the window
+// outside the screen's is painted black by writing a blank on it.
+void TerminalRenderer::paint_outside(int inside_columns, int inside_rows, std::string& out) {
+    for (int row = 1; row <= rows_; ++row) {
+        const int from_column = row <= inside_rows ? inside_columns + 1 : 1;
+        if (from_column > columns_) continue;
+        out += absolute_move(from_column, row);
+        out.append(static_cast<std::size_t>(columns_ - from_column + 1), ' ');
+        cursor_column_ = 0; // behind the last column: unknown
+        cursor_row_ = row;
+    }
+}
 
 void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
     const bool unknown_screen = !painted_ && !capabilities_.back_colour_erase;
     if (!painted_) {
-        // The PC console's black background, whatever the terminal's theme.
-        out += "\x1b[0;40m\x1b[H\x1b[2J";
+        start_full_paint(out);
+        if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, SCREEN_ROWS, out);
         const Cell cleared = capabilities_.back_colour_erase ? Cell{' ', 7} : UNKNOWN_CELL;
         for (ScreenRow& row : shown_) row.fill(cleared);
-        cursor_column_ = 1;
-        cursor_row_ = 1;
-        colour_ = -1;
         painted_ = true;
     }
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         if (unknown_screen || !same_row(grid.rows[row - 1], shown_[row - 1]))
             paint_row(grid.rows[row - 1], row, out);
+    end_line_drawing(out);
     move_to(grid.column, grid.row, out);
+}
+
+void TerminalRenderer::show_message(std::string_view cp852, std::string& out) {
+    start_full_paint(out);
+    if (!capabilities_.back_colour_erase) paint_outside(0, 0, out);
+    select_colour(LIGHT_GREY, out);
+    const std::vector<std::string> lines =
+        broken_lines(cp852, static_cast<std::size_t>(columns_ > 0 ? columns_ : 1));
+    for (std::size_t line = 0; line < lines.size() && static_cast<int>(line) < rows_; ++line) {
+        move_to(1, static_cast<int>(line) + 1, out);
+        for (const char byte : lines[line]) {
+            const auto cell = static_cast<std::uint8_t>(byte);
+            put_glyph(cell == CP852_NO_BREAK_SPACE ? std::uint8_t{' '} : cell, out);
+        }
+        cursor_column_ = 0;
+    }
+    end_line_drawing(out);
+    painted_ = false;
 }
 
 void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::string& out) {
@@ -114,24 +280,48 @@ void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::stri
             column - cursor_column_ <= 3) {
             for (int gap = cursor_column_; gap < column; ++gap) {
                 const Cell& unchanged = row[gap - 1];
-                if (is_blank(unchanged)) {
-                    out += ' ';
-                } else if (unchanged.byte > 0x20 && unchanged.byte < 0x7F &&
-                           unchanged.colour == colour_) {
-                    out += static_cast<char>(unchanged.byte);
-                } else {
-                    break;
-                }
+                const bool blank = is_blank(unchanged);
+                const bool same_look = blank ? !blink_shown()
+                                             : unchanged.byte > 0x20 && unchanged.byte < 0x7F &&
+                                                   unchanged.colour == colour_;
+                if (!same_look) break;
+                put_glyph(blank ? std::uint8_t{' '} : unchanged.byte, out);
                 ++cursor_column_;
             }
         }
         move_to(column, row_number, out);
-        if (!is_blank(cell) || colour_ < 0) select_colour(cell.colour, out);
-        out += glyph_utf8()[cell.byte];
+        // A blank shows no colour, but blink shows as a bright background on some terminals:
+        // blanks go out without it, whatever colour the screens wrote them in.
+        if (!is_blank(cell))
+            select_colour(cell.colour, out);
+        else if (blink_shown())
+            select_colour(static_cast<std::uint8_t>(colour_ & ~BLINK), out);
+        put_glyph(cell.byte, out);
         shown[column - 1] = cell;
         // Behind the last column the terminal's cursor waits to wrap: its place is not known.
         cursor_column_ = column == SCREEN_COLUMNS ? 0 : column + 1;
     }
+}
+
+void TerminalRenderer::put_glyph(std::uint8_t byte, std::string& out) {
+    const SingleByteCharset* charset = capabilities_.charset.get();
+    if (charset == nullptr) {
+        out += glyph_utf8()[byte];
+        return;
+    }
+    const SingleByteCharset::Glyph glyph = charset->output[byte];
+    if (glyph.line_drawing != line_drawing_) {
+        out += glyph.line_drawing ? charset->line_drawing_on : charset->line_drawing_off;
+        line_drawing_ = glyph.line_drawing;
+    }
+    out += glyph.byte;
+}
+
+// Every write ends in the terminal's normal character set, where the shell needs it.
+void TerminalRenderer::end_line_drawing(std::string& out) {
+    if (!line_drawing_) return;
+    out += capabilities_.charset->line_drawing_off;
+    line_drawing_ = false;
 }
 
 void TerminalRenderer::move_to(int column, int row, std::string& out) {
@@ -157,6 +347,7 @@ void TerminalRenderer::move_to(int column, int row, std::string& out) {
 void TerminalRenderer::select_colour(std::uint8_t colour, std::string& out) {
     if (colour_ == colour) return;
     const bool known = colour_ >= 0;
+    // Unknown only right after SGR 0: no blink, no bold.
     const int old_colour = known ? colour_ : 0;
     std::string parameters;
     auto add = [&parameters](int parameter) {
@@ -165,13 +356,27 @@ void TerminalRenderer::select_colour(std::uint8_t colour, std::string& out) {
     };
     const int foreground = colour & 15;
     const bool bright = (foreground & 8) != 0;
-    if (capabilities_.colours >= 16) {
-        if (!known || (old_colour & 15) != foreground)
-            add((bright ? 90 : 30) + ANSI_OF_PC[foreground & 7]);
-    } else {
-        if (capabilities_.colours >= 8 && (!known || (old_colour & 7) != (foreground & 7)))
-            add(30 + ANSI_OF_PC[foreground & 7]);
+    const bool foreground_changes = !known || (old_colour & 15) != foreground;
+    switch (capabilities_.encoding()) {
+    case ColourEncoding::direct:
+        if (foreground_changes) {
+            const Rgb& rgb = PC_RGB[foreground];
+            for (const int parameter : {38, 2, rgb.red, rgb.green, rgb.blue}) add(parameter);
+        }
+        break;
+    case ColourEncoding::palette:
+        if (foreground_changes)
+            for (const int parameter : {38, 5, PALETTE_OF_PC[foreground]}) add(parameter);
+        break;
+    case ColourEncoding::sixteen:
+        if (foreground_changes) add((bright ? 90 : 30) + ANSI_OF_PC[foreground & 7]);
+        break;
+    case ColourEncoding::eight:
+        if (!known || (old_colour & 7) != (foreground & 7)) add(30 + ANSI_OF_PC[foreground & 7]);
+        [[fallthrough]];
+    case ColourEncoding::none:
         if (bright != ((old_colour & 8) != 0)) add(bright ? 1 : 22);
+        break;
     }
     const bool blink = (colour & BLINK) != 0;
     if (capabilities_.blink && blink != ((old_colour & BLINK) != 0)) add(blink ? 5 : 25);
@@ -183,17 +388,23 @@ void TerminalRenderer::select_colour(std::uint8_t colour, std::string& out) {
 }
 
 // Sent from states the renderer does not know as well (a signal's handler sends it as it was
-// last computed), so it assumes nothing of the cursor or the colour.
-void TerminalRenderer::leave(const ScreenGrid& grid, int terminal_rows, std::string& out) const {
+// last computed), so it assumes nothing of the cursor, the colour or the character set.
+void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
+    out += "\x1b[0m";
+    if (capabilities_.charset) out += capabilities_.charset->line_drawing_off;
+    out += capabilities_.cursor_colour_off;
+    if (!window_fits()) {
+        out += "\r\n"; // below the message
+        return;
+    }
     int last_used_row = 0;
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (const Cell& cell : grid.rows[row - 1])
             if (!is_blank(cell)) last_used_row = row;
-    out += "\x1b[0m";
-    if (last_used_row < terminal_rows) {
+    if (last_used_row < rows_) {
         out += absolute_move(1, last_used_row + 1);
     } else {
-        out += absolute_move(1, terminal_rows);
+        out += absolute_move(1, rows_);
         out += '\n'; // the frame moves up one row to make room for the shell's prompt
     }
     out += "\x1b[J";

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/screen_grid.hpp"
 #include "console/terminal/terminal_capabilities.hpp"
@@ -10,26 +12,48 @@ namespace morvex {
 
 class TerminalRenderer {
   public:
-    explicit TerminalRenderer(TerminalCapabilities capabilities) : capabilities_(capabilities) {}
+    explicit TerminalRenderer(TerminalCapabilities capabilities)
+        : capabilities_(std::move(capabilities)) {}
+
+    // How the terminal's own cursor colour is set back, once the terminal has told it.
+    void set_cursor_colour_off(std::string bytes) {
+        capabilities_.cursor_colour_off = std::move(bytes);
+    }
+    // The terminal's window, which may be larger than the screen; a change repaints everything.
+    void set_window(int columns, int rows);
+    bool window_fits() const { return columns_ >= SCREEN_COLUMNS && rows_ >= SCREEN_ROWS; }
 
     // Appends the bytes that make the terminal show the grid and put its cursor where the grid's
     // is.
     void render(const ScreenGrid& grid, std::string& out);
     // The terminal's content is unknown (a resize, a resume): the next render paints everything.
     void invalidate() { painted_ = false; }
-    // Appends the bytes that end the run on the terminal: default colours and the cursor on the
-    // row below the frame, with the rest of the screen cleared for the shell.
-    void leave(const ScreenGrid& grid, int terminal_rows, std::string& out) const;
+    // Appends the bytes that show a CP852 text alone on the black window, broken between words to
+    // its width; the next render paints everything.
+    void show_message(std::string_view cp852, std::string& out);
+    // Appends the bytes that end the run on the terminal: default colours, the terminal's own
+    // cursor colour and the cursor on the row below the frame (below a message in a window too
+    // small for the frame), with the rest of the screen cleared for the shell.
+    void leave(const ScreenGrid& grid, std::string& out) const;
 
   private:
+    void start_full_paint(std::string& out);
+    void paint_outside(int inside_columns, int inside_rows, std::string& out);
     void paint_row(const ScreenRow& row, int row_number, std::string& out);
+    void put_glyph(std::uint8_t byte, std::string& out);
+    void end_line_drawing(std::string& out);
     void move_to(int column, int row, std::string& out);
     void select_colour(std::uint8_t colour, std::string& out);
+    bool blink_shown() const;
 
     TerminalCapabilities capabilities_;
+    int columns_ = SCREEN_COLUMNS;
+    int rows_ = SCREEN_ROWS;
     std::array<ScreenRow, SCREEN_ROWS> shown_{};
     bool painted_ = false;
-    int cursor_column_ = 0; // 0: unknown
+    bool shell_lines_kept_ = false; // pushed into the scrollback before anything was drawn
+    bool line_drawing_ = false;     // the terminal's line-drawing set is selected
+    int cursor_column_ = 0;         // 0: unknown
     int cursor_row_ = 0;
     int colour_ = -1; // -1: unknown
 };

@@ -56,6 +56,7 @@ struct SessionShared {
     bool modes_saved = false;
     int wake_pipe[2] = {-1, -1};
     volatile std::sig_atomic_t redraw_requested = 0;
+    volatile std::sig_atomic_t resumed = 0;
     void (*silencer)() = nullptr;
     char leave_sequence[512]{};
     volatile std::size_t leave_length = 0;
@@ -131,6 +132,7 @@ void on_stop_signal(int) {
     // Resumed.
     install({SIGTSTP, on_stop_signal, 0}, nullptr);
     set_modes(shared.raw_modes);
+    shared.resumed = 1;
     shared.redraw_requested = 1;
     wake();
     errno = saved_errno;
@@ -139,6 +141,7 @@ void on_stop_signal(int) {
 // Resumed after a stop this program did not handle (SIGSTOP): the terminal may have been reset.
 void on_continue(int) {
     set_modes(shared.raw_modes);
+    shared.resumed = 1;
     shared.redraw_requested = 1;
     wake();
 }
@@ -165,6 +168,7 @@ bool TerminalSession::start(int input, int output) {
     shared.output = output;
     shared.leave_length = 0;
     shared.redraw_requested = 0;
+    shared.resumed = 0;
     shared.modes_saved = ::tcgetattr(input, &shared.saved_modes) == 0;
     if (shared.modes_saved) {
         shared.raw_modes = raw_from(shared.saved_modes);
@@ -213,6 +217,12 @@ bool TerminalSession::take_redraw_request() {
     const bool requested = shared.redraw_requested != 0;
     shared.redraw_requested = 0;
     return requested;
+}
+
+bool TerminalSession::take_resume() {
+    const bool resumed = shared.resumed != 0;
+    shared.resumed = 0;
+    return resumed;
 }
 
 void TerminalSession::suspend() {

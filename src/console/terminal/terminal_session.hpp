@@ -33,6 +33,9 @@ class TerminalSession {
     // Takes the wake-ups: true when the window size changed or the program was resumed, so the
     // screen must be drawn again.
     bool take_redraw_request();
+    // True once after the program was resumed from a stop: the terminal was given back meanwhile,
+    // so what the run set up on it is to be set up again.
+    bool take_resume();
 
     // Stops the program as the shell's Ctrl+Z does, with the terminal restored meanwhile.
     void suspend();

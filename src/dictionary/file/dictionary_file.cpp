@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/utf8.hpp"
+#include "dictionary/file/shared_writes.hpp"
 
 namespace morvex {
 
@@ -65,6 +66,7 @@ void DictionaryFile::open_existing(const std::string& path) {
     descriptor_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
     position_ = 0;
+    name_ = name;
 }
 
 void DictionaryFile::create_empty(const std::string& path) {
@@ -73,6 +75,12 @@ void DictionaryFile::create_empty(const std::string& path) {
     descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
     position_ = 0;
+    name_ = name;
+    // The emptied file reaches the disk with the first record's sync, or when it is closed
+    // without one; the name of a new file only with its directory, without which every record
+    // synced into it could still be lost.
+    unsynced_ = true;
+    if (!sync_directory_of(name)) stop_run(WRITE_SHORT, "create_empty");
 }
 
 void DictionaryFile::read_entry(VerbEntry& buffer) {
@@ -104,8 +112,31 @@ void DictionaryFile::forget_reads() {
 
 void DictionaryFile::write_entry(const VerbEntry& buffer) {
     forget_reads();
+    // Only the record's own bytes: another copy may add or correct other entries meanwhile.
+    const RecordLock lock(descriptor_, offset_of(position_), ENTRY_SIZE);
+    put_record(buffer);
+}
+
+void DictionaryFile::append_entry(const VerbEntry& buffer) {
+    forget_reads();
+    for (;;) {
+        RecordLock lock(descriptor_, 0, RecordLock::TO_ANY_END);
+        if (path_names_open_file()) {
+            // Where the listing left the position, unless another copy added since.
+            position_ = entry_count();
+            put_record(buffer);
+            return;
+        }
+        lock.release();
+        reopen_path();
+    }
+}
+
+// A record the learner is told failed is not left behind: a write cut short by a full disk or
+// the file-size limit, and a sync the disk refused, take the record's place back to what it
+// held, at the end as well as in place of a record being corrected.
+void DictionaryFile::put_record(const VerbEntry& buffer) {
     const off_t offset = offset_of(position_);
-    // What the record's place holds now, so that a write cut short can be taken back.
     struct stat before {};
     std::array<std::uint8_t, ENTRY_SIZE> previous{};
     const bool known = ::fstat(descriptor_, &before) == 0;
@@ -114,19 +145,36 @@ void DictionaryFile::write_entry(const VerbEntry& buffer) {
     do {
         put = ::pwrite(descriptor_, buffer.bytes.data(), ENTRY_SIZE, offset);
     } while (put < 0 && errno == EINTR);
-    if (put != static_cast<ssize_t>(ENTRY_SIZE)) {
-        // A full disk or the file-size limit took part of the record: no torn record is left,
-        // neither at the end nor in place of the one being corrected.
+    // Synced before the next prompt can be drawn: the learner never sees a record as taken that
+    // a power cut could still lose.
+    if (put != static_cast<ssize_t>(ENTRY_SIZE) || !sync_data(descriptor_)) {
         if (put > 0 && known) {
             const ssize_t overwritten = previous_length < put ? previous_length : put;
             if (overwritten > 0)
                 (void)!::pwrite(descriptor_, previous.data(), static_cast<std::size_t>(overwritten),
                                 offset);
             if (offset + put > before.st_size) (void)::ftruncate(descriptor_, before.st_size);
+            (void)sync_data(descriptor_);
         }
         stop_run(WRITE_SHORT, "write_entry");
     }
+    unsynced_ = false;
     ++position_;
+}
+
+// morvex-dict replaces a dictionary by renaming a new file over it; a verb added to the old one
+// would be lost with it. A path that names no file leaves the open one as the place to write.
+bool DictionaryFile::path_names_open_file() const {
+    struct stat named {};
+    struct stat held {};
+    if (::stat(name_.c_str(), &named) != 0 || ::fstat(descriptor_, &held) != 0) return true;
+    return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+void DictionaryFile::reopen_path() {
+    ::close(descriptor_);
+    descriptor_ = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0) stop_run(open_error(errno, name_, false), "open_existing");
 }
 
 std::uint16_t DictionaryFile::entry_count() {
@@ -138,8 +186,12 @@ std::uint16_t DictionaryFile::entry_count() {
 
 void DictionaryFile::close_dictionary() {
     forget_reads();
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ < 0) return;
+    const bool synced = !unsynced_ || sync_data(descriptor_);
+    ::close(descriptor_);
     descriptor_ = -1;
+    unsynced_ = false;
+    if (!synced) stop_run(WRITE_SHORT, "close_dictionary");
 }
 
 } // namespace morvex

@@ -18,12 +18,20 @@ class DictionaryFile {
     void create_empty(const std::string& path);
     // Reads the record at the position into the buffer.
     void read_entry(VerbEntry& buffer);
-    // Writes the buffer as the record at the position, straight to the file system.
+    // Writes the buffer as the record at the position and puts it on the disk before returning,
+    // holding only that record's bytes locked against the other writers meanwhile.
     void write_entry(const VerbEntry& buffer);
+    // Writes the buffer as a new record behind the last whole one, and puts it on the disk. The
+    // end is read under a lock on the whole file: another copy of the program may have added
+    // behind the entries this one listed, and morvex-dict may have replaced the file, which is
+    // then opened again by its path, so that the verb lands in the dictionary the path names.
+    void append_entry(const VerbEntry& buffer);
     // Any record number is accepted; a read behind the end is what fails.
     void seek_entry(std::uint16_t record) { position_ = record; }
     std::uint16_t entry_position() const { return static_cast<std::uint16_t>(position_); }
     std::uint16_t entry_count();
+    // Puts on the disk what is not there yet (the emptying of a dictionary created without
+    // entries), then closes the file.
     void close_dictionary();
     bool is_open() const { return descriptor_ >= 0; }
 
@@ -38,8 +46,15 @@ class DictionaryFile {
     }
     void read_from_position(std::size_t records);
     void forget_reads();
+    void put_record(const VerbEntry& buffer);
+    bool path_names_open_file() const;
+    void reopen_path();
 
     int descriptor_ = -1;
+    // The name the file was opened by, as the file system spells it.
+    std::string name_;
+    // Set while the file holds a change that no sync has put on the disk yet.
+    bool unsynced_ = false;
     std::uint32_t position_ = 0;
     std::array<std::uint8_t, READ_AHEAD * ENTRY_SIZE> read_records_{};
     std::uint32_t read_first_ = 0;

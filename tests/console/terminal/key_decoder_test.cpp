@@ -1,6 +1,9 @@
 // Terminal bytes to PC keys: characters, two-code keys, the escape delay and swallowed sequences.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 #include "console/terminal/key_decoder.hpp"
 
 namespace morvex {
@@ -100,6 +103,45 @@ TEST(KeyDecoderTest, ACutSequenceIsDroppedAtTheTimeout) {
     decoder.timeout(keys);
     decoder.feed("q", keys);
     EXPECT_EQ(keys, std::vector<DecodedKey>{ch('q')});
+}
+
+TEST(KeyDecoderTest, TheTerminalsCursorColourAnswerIsKeptAndNoKey) {
+    const struct {
+        std::string bytes;
+        std::optional<std::string> colour;
+    } cases[] = {
+        {"\x1b]12;rgb:0000/0000/0000\x07", "rgb:0000/0000/0000"},
+        {"\x1b]12;#00ff00\x1b\\", "#00ff00"},
+        {"\x1b]12;black\x07", "black"},
+        {"\x1b]11;rgb:ffff/ffff/ffff\x07", std::nullopt}, // the background's, not asked for
+        {"\x1b]12;\x1b]0;evil\x07", std::nullopt},        // cut short by another string
+        {"\x1b]12;rgb:00;00\x07", std::nullopt},          // not a colour's characters
+        {"\x1bP12;black\x1b\\", std::nullopt},            // a DCS string
+    };
+    for (const auto& c : cases) {
+        KeyDecoder decoder;
+        std::vector<DecodedKey> keys;
+        for (const char byte : c.bytes + "x") decoder.feed(std::string_view(&byte, 1), keys);
+        EXPECT_EQ(keys, std::vector<DecodedKey>{ch('x')}) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoder.take_cursor_colour(), c.colour) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoder.take_cursor_colour(), std::nullopt) << "taken once";
+    }
+}
+
+// A terminal running ISO-8859-2 types its Czech letters as single bytes.
+TEST(KeyDecoderTest, AnEightBitTableTurnsTypedBytesIntoCp852) {
+    std::array<std::int16_t, 256> table{};
+    table.fill(-1);
+    table[0xE8] = 0x9F; // č
+    table[0xA9] = 0xE6; // Š
+    KeyDecoder decoder;
+    decoder.use_single_byte(table);
+    std::vector<DecodedKey> keys;
+    decoder.feed("\xE8"
+                 "a\x9B\xA9\x1b[A",
+                 keys);
+    EXPECT_EQ(keys, (std::vector<DecodedKey>{ch(0x9F), ch('a'), ch(0xE6), scan(72)}));
+    EXPECT_FALSE(decoder.pending()) << "no byte waits as the start of a UTF-8 character";
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // the frames it sends as libvterm shows them, and the frame it leaves for the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
@@ -105,8 +107,11 @@ ScreenGrid grid_with(std::string_view cp852, int column, int row, std::uint8_t c
 class TerminalBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const char* term = std::getenv("TERM")) saved_term_ = term;
+        for (const char* name : SAVED_VARIABLES)
+            if (const char* value = std::getenv(name)) saved_variables_[name] = value;
         ::setenv("TERM", "xterm-256color", 1);
+        ::unsetenv("COLORTERM");
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         for (std::size_t i = 0; i < TOUCHED_SIGNALS.size(); ++i)
             ::sigaction(TOUCHED_SIGNALS[i], nullptr, &saved_actions_[i]);
         winsize size{};
@@ -120,10 +125,12 @@ class TerminalBackendTest : public ::testing::Test {
         for (int descriptor : {master_, slave_, pipe_[0], pipe_[1]}) ::close(descriptor);
         for (std::size_t i = 0; i < TOUCHED_SIGNALS.size(); ++i)
             ::sigaction(TOUCHED_SIGNALS[i], &saved_actions_[i], nullptr);
-        if (saved_term_)
-            ::setenv("TERM", saved_term_->c_str(), 1);
-        else
-            ::unsetenv("TERM");
+        for (const char* name : SAVED_VARIABLES) {
+            if (const auto saved = saved_variables_.find(name); saved != saved_variables_.end())
+                ::setenv(name, saved->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
         // The console may hold a backend this test has destroyed.
         static testing::HeadlessBackend idle;
         static RecordingTone quiet;
@@ -171,7 +178,9 @@ class TerminalBackendTest : public ::testing::Test {
     int master_ = -1;
     int slave_ = -1;
     int pipe_[2] = {-1, -1};
-    std::optional<std::string> saved_term_;
+    static constexpr const char* SAVED_VARIABLES[] = {"TERM", "COLORTERM", "LANG", "LC_ALL",
+                                                      "LOCPATH"};
+    std::map<std::string, std::string> saved_variables_;
     std::array<struct sigaction, TOUCHED_SIGNALS.size()> saved_actions_{};
 };
 
@@ -187,15 +196,18 @@ TEST_F(TerminalBackendTest, RefusesWithTheReasonAndLeavesTheTerminalAlone) {
         "needs a terminal: standard input and output must both be a terminal";
     const std::string no_term =
         "TERM is not set; set it to your terminal's type, such as xterm-256color";
+    const std::string GO_ON = "; where it is like xterm, TERM=xterm-256color lets morvex go on";
     const Case cases[] = {
         {"input from a pipe", true, false, "xterm-256color", not_a_terminal},
         {"output to a pipe", false, true, "xterm-256color", not_a_terminal},
         {"TERM unset", false, false, std::nullopt, no_term},
         {"TERM empty", false, false, "", no_term},
         {"unknown type", false, false, "morvex-no-such-terminal",
-         "the terminal type 'morvex-no-such-terminal' is unknown here"},
+         "the terminal type 'morvex-no-such-terminal' is unknown here" + GO_ON},
         {"control bytes in the name", false, false, "x\x1b]0;y\a",
-         "the terminal type 'x?]0;y?' is unknown here"},
+         "the terminal type 'x?]0;y?' is unknown here" + GO_ON},
+        {"almost a family's name", false, false, "kittycat",
+         "the terminal type 'kittycat' is unknown here" + GO_ON},
         {"no cursor addressing", false, false, "dumb",
          "the terminal cannot place its cursor; a full-screen terminal is needed"},
         {"addressing that is not ANSI", false, false, "vt52",
@@ -232,22 +244,43 @@ TEST_F(TerminalBackendTest, RefusesWithTheReasonAndLeavesTheTerminalAlone) {
     }
 }
 
+constexpr const char* LIGHT_CURSOR = "\x1b]12;#aaaaaa\x07";
+constexpr const char* OWN_CURSOR = "\x1b]112\x07";
+
 TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
     struct Case {
         const char* term;
+        const char* colour_term; // COLORTERM, or nullptr for none
         int colours;
         bool blink;
         bool back_colour_erase;
+        ColourEncoding encoding;
+        bool light_cursor;
     };
     const Case cases[] = {
-        {"xterm-256color", 256, true, true},
-        {"linux", 8, true, true},
-        {"screen", 8, true, false},
-        {"vt100", -1, true, false},
+        {"xterm-256color", nullptr, 256, true, true, ColourEncoding::palette, true},
+        {"xterm-256color", "truecolor", 256, true, true, ColourEncoding::direct, true},
+        {"xterm-256color", "24bit", 256, true, true, ColourEncoding::direct, true},
+        {"xterm-256color", "yes", 256, true, true, ColourEncoding::palette, true},
+        {"xterm-direct", nullptr, 0x1000000, true, true, ColourEncoding::direct, true},
+        {"xterm-16color", nullptr, 16, true, true, ColourEncoding::sixteen, true},
+        {"xterm-16color", "truecolor", 16, true, true, ColourEncoding::direct, true},
+        {"rxvt-unicode-256color", nullptr, 256, true, true, ColourEncoding::palette, true},
+        {"tmux-256color", nullptr, 256, true, false, ColourEncoding::palette, true},
+        {"linux", nullptr, 8, true, true, ColourEncoding::eight, false},
+        {"screen", nullptr, 8, true, false, ColourEncoding::eight, false},
+        // GNU screen hands COLORTERM on but shows no 24-bit colour.
+        {"screen-256color", "truecolor", 256, true, false, ColourEncoding::palette, false},
+        {"vt100", "truecolor", -1, true, false, ColourEncoding::none, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.term);
+        SCOPED_TRACE(std::string(c.term) + (c.colour_term ? " COLORTERM=" : "") +
+                     (c.colour_term ? c.colour_term : ""));
         ::setenv("TERM", c.term, 1);
+        if (c.colour_term)
+            ::setenv("COLORTERM", c.colour_term, 1);
+        else
+            ::unsetenv("COLORTERM");
         std::string refusal;
         const std::optional<TerminalCapabilities> capabilities =
             check_terminal(slave_, slave_, refusal);
@@ -255,6 +288,51 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
         EXPECT_EQ(capabilities->colours, c.colours);
         EXPECT_EQ(capabilities->blink, c.blink);
         EXPECT_EQ(capabilities->back_colour_erase, c.back_colour_erase);
+        EXPECT_EQ(capabilities->encoding(), c.encoding);
+        EXPECT_EQ(capabilities->cursor_colour_on, c.light_cursor ? LIGHT_CURSOR : "");
+        EXPECT_EQ(capabilities->cursor_colour_off, c.light_cursor ? OWN_CURSOR : "");
+        EXPECT_EQ(capabilities->charset, nullptr);
+    }
+}
+
+TEST(TerminalFamilyTest, NamesTheTerminalsThatSpeakXtermsLanguage) {
+    for (const char* term :
+         {"xterm-kitty", "xterm-ghostty", "xterm-256color", "alacritty", "alacritty-direct",
+          "kitty", "kitty-direct", "foot", "foot-extra", "wezterm", "ghostty", "tmux-256color",
+          "tmux-direct", "screen-256color", "screen.xterm-256color", "rxvt-unicode-256color",
+          "vte-256color"})
+        EXPECT_TRUE(in_xterm_family(term)) << term;
+    for (const char* term : {"vt100", "linux", "dumb", "xterm", "kittycat", "footnote", "wezterms",
+                             "screen", "tmux", "rxvt", "vte", "", "emacs", "ansi"})
+        EXPECT_FALSE(in_xterm_family(term)) << term;
+}
+
+// Over ssh from a newer terminal, the machine may lack its entry: the family's known language is
+// spoken, GNU screen's where it is a screen.
+TEST_F(TerminalBackendTest, AFamilyTerminalWithoutAnEntryIsDrivenAsItsFamily) {
+    const struct {
+        const char* term;
+        bool back_colour_erase;
+        bool light_cursor;
+    } cases[] = {
+        {"xterm-morvex-absent", true, true},    {"alacritty-morvex-absent", true, true},
+        {"kitty-morvex-absent", true, true},    {"foot-morvex-absent", true, true},
+        {"wezterm-morvex-absent", true, true},  {"ghostty-morvex-absent", true, true},
+        {"tmux-morvex-absent", true, true},     {"rxvt-unicode-morvex-absent", true, true},
+        {"vte-morvex-absent", true, true},      {"screen-morvex-absent", false, false},
+        {"screen.morvex-absent", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        ::setenv("TERM", c.term, 1);
+        std::string refusal;
+        const std::optional<TerminalCapabilities> capabilities =
+            check_terminal(slave_, slave_, refusal);
+        ASSERT_TRUE(capabilities.has_value()) << refusal;
+        EXPECT_EQ(capabilities->colours, 256);
+        EXPECT_EQ(capabilities->back_colour_erase, c.back_colour_erase);
+        EXPECT_EQ(capabilities->encoding(), ColourEncoding::palette);
+        EXPECT_EQ(capabilities->cursor_colour_on, c.light_cursor ? LIGHT_CURSOR : "");
     }
 }
 
@@ -319,7 +397,7 @@ TEST_F(TerminalBackendTest, PresentsTheGridAndRingsThePendingBell) {
     EXPECT_EQ(screen.row_text(25), std::string(79, ' ') + "╔");
     const VTermScreenCell letter = screen.cell(5, 3);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&letter.fg));
-    EXPECT_EQ(letter.fg.indexed.idx, 11); // PC yellow is ANSI bright yellow
+    EXPECT_EQ(letter.fg.indexed.idx, 227); // PC yellow: the palette's #ffff5f, not the theme's
     EXPECT_EQ(screen.cursor(), std::make_pair(20, 12));
     EXPECT_EQ(screen.bells, 0);
 
@@ -367,6 +445,28 @@ TEST_F(TerminalBackendTest, LeavingDrawsTheLastFrameWithTheCursorBelowIt) {
         EXPECT_EQ(screen.cursor(), std::make_pair(1, c.cursor_row));
         EXPECT_TRUE(screen.pen_is_default());
     }
+}
+
+// A learner's 8-bit Czech setup: the frame goes out in ISO-8859-2 with its lines from the
+// line-drawing set, and a typed "č" comes in as its CP852 byte.
+TEST_F(TerminalBackendTest, AnEightBitLocaleIsSpokenBothWays) {
+    ::setenv("LOCPATH", MORVEX_TEST_LOCPATH, 1);
+    ::setenv("LC_ALL", "cs_CZ.ISO-8859-2", 1);
+    const std::unique_ptr<TerminalBackend> backend = open_on_pty();
+    ASSERT_NE(backend, nullptr);
+    type("\xE8\xB9"
+         "a");
+    EXPECT_EQ(backend->read_key().character, 0x9F); // č
+    EXPECT_EQ(backend->read_key().character, 0xE7); // š
+    EXPECT_EQ(backend->read_key().character, 'a');
+    backend->present(grid_with("\x9F\xCD\xCD"
+                               "a\xC9",
+                               1, 1, 7)); // "č══a╔"
+    const std::string frame = sent();
+    EXPECT_NE(frame.find("\xE8\x1b(0qq\x1b(Ba\x1b(0l\x1b(B"), std::string::npos) << frame;
+    EXPECT_TRUE(std::none_of(frame.begin(), frame.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) < 0xA0;
+    })) << "a C1 control in the frame";
 }
 
 TEST_F(TerminalBackendTest, CtrlCEndsTheRunWithTheInterruptStatus) {

@@ -1,12 +1,33 @@
-// The differ sends only what changed, never a control byte from a cell, and leaves the frame.
+// The differ sends only what changed, never a control byte from a cell, and leaves the frame;
+// on the model terminal every blank shows without blink on black, inside the screen and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "console/cp852.hpp"
 #include "console/terminal/terminal_renderer.hpp"
+#include "console/terminal/vterm_model.hpp"
+#include "console/utf8.hpp"
 
 namespace morvex {
 namespace {
+
+using testing::is_black;
+using testing::VtermModel;
+
+TerminalCapabilities capabilities_of(int colours, bool blink = true, bool back_colour_erase = true,
+                                     bool direct_colour = false) {
+    TerminalCapabilities capabilities;
+    capabilities.colours = colours;
+    capabilities.blink = blink;
+    capabilities.back_colour_erase = back_colour_erase;
+    capabilities.direct_colour = direct_colour;
+    return capabilities;
+}
+
+// The first bytes ever sent push the shell's lines of a 25-row window into the scrollback.
+const std::string KEEP_SHELL_LINES = "\x1b[25H" + std::string(25, '\n');
+const std::string CLEAR_TO_BLACK = "\x1b[0;40m\x1b[H\x1b[2J";
 
 ScreenGrid grid_with(std::string_view text, int column, int row, std::uint8_t colour) {
     ScreenGrid grid;
@@ -19,15 +40,22 @@ ScreenGrid grid_with(std::string_view text, int column, int row, std::uint8_t co
     return grid;
 }
 
+void write_at(ScreenGrid& grid, std::string_view text, int column, int row, std::uint8_t colour) {
+    grid.column = column;
+    grid.row = row;
+    grid.colour = colour;
+    grid.put_run(text);
+}
+
 TEST(TerminalRendererTest, FirstFrameClearsToBlackAndDrawsOnlyTheText) {
-    TerminalRenderer renderer({16, true, true});
+    TerminalRenderer renderer(capabilities_of(16));
     std::string out;
     renderer.render(grid_with("Konec", 1, 23, 15), out);
-    EXPECT_EQ(out, "\x1b[0;40m\x1b[H\x1b[2J\x1b[23H\x1b[97mKonec");
+    EXPECT_EQ(out, KEEP_SHELL_LINES + CLEAR_TO_BLACK + "\x1b[23H\x1b[97mKonec");
 }
 
 TEST(TerminalRendererTest, UnchangedFrameSendsNothingAndOneKeySendsOneByte) {
-    TerminalRenderer renderer({16, true, true});
+    TerminalRenderer renderer(capabilities_of(16));
     ScreenGrid grid = grid_with("abc", 10, 5, 14);
     std::string out;
     renderer.render(grid, out);
@@ -44,32 +72,77 @@ TEST(TerminalRendererTest, ColoursMapFromPcNumbersWithBlinkAndFallbacks) {
     struct Case {
         TerminalCapabilities capabilities;
         std::uint8_t colour;
+        std::string clear;
         std::string sgr;
     };
+    const std::string palette_clear = "\x1b[0;48;5;16m\x1b[H\x1b[2J";
+    const std::string direct_clear = "\x1b[0;48;2;0;0;0m\x1b[H\x1b[2J";
     const Case cases[] = {
-        {{16, true, true}, 1, "\x1b[34m"},     {{16, true, true}, 4, "\x1b[31m"},
-        {{16, true, true}, 6, "\x1b[33m"},     {{16, true, true}, 9, "\x1b[94m"},
-        {{16, true, true}, 140, "\x1b[91;5m"}, {{256, true, true}, 13, "\x1b[95m"},
-        {{8, true, true}, 12, "\x1b[31;1m"},   {{8, false, true}, 138, "\x1b[32;1m"},
-        {{-1, true, true}, 15, "\x1b[1m"},
+        {capabilities_of(16), 1, CLEAR_TO_BLACK, "\x1b[34m"},
+        {capabilities_of(16), 4, CLEAR_TO_BLACK, "\x1b[31m"},
+        {capabilities_of(16), 6, CLEAR_TO_BLACK, "\x1b[33m"},
+        {capabilities_of(16), 9, CLEAR_TO_BLACK, "\x1b[94m"},
+        {capabilities_of(16), 140, CLEAR_TO_BLACK, "\x1b[91;5m"},
+        {capabilities_of(256), 13, palette_clear, "\x1b[38;5;207m"},
+        {capabilities_of(256), 138, palette_clear, "\x1b[38;5;83;5m"},
+        {capabilities_of(256, true, true, true), 6, direct_clear, "\x1b[38;2;170;85;0m"},
+        {capabilities_of(16, true, true, true), 137, direct_clear, "\x1b[38;2;85;85;255;5m"},
+        {capabilities_of(8), 12, CLEAR_TO_BLACK, "\x1b[31;1m"},
+        {capabilities_of(8, false), 138, CLEAR_TO_BLACK, "\x1b[32;1m"},
+        {capabilities_of(-1), 15, CLEAR_TO_BLACK, "\x1b[1m"},
+        // Direct colour needs colours at all.
+        {capabilities_of(-1, true, true, true), 15, CLEAR_TO_BLACK, "\x1b[1m"},
     };
     for (const Case& c : cases) {
         TerminalRenderer renderer(c.capabilities);
         std::string out;
         renderer.render(grid_with("x", 2, 1, c.colour), out);
-        EXPECT_EQ(out, "\x1b[0;40m\x1b[H\x1b[2J " + c.sgr + "x") << int(c.colour);
+        EXPECT_EQ(out, KEEP_SHELL_LINES + c.clear + " " + c.sgr + "x")
+            << int(c.colour) << " with " << c.capabilities.colours << " colours";
+    }
+}
+
+// The PC text mode's own colours, whatever the theme makes of the terminal's sixteen: exact with
+// direct colour, the nearest entry of the fixed 256-colour palette otherwise.
+TEST(TerminalRendererTest, PaletteAndDirectColourDrawThePcsOwnColours) {
+    struct Shade {
+        int palette_entry;
+        std::string rgb;
+    };
+    const Shade shades[16] = {
+        {16, "0;0;0"},      {19, "0;0;170"},     {34, "0;170;0"},     {37, "0;170;170"},
+        {124, "170;0;0"},   {127, "170;0;170"},  {130, "170;85;0"},   {248, "170;170;170"},
+        {240, "85;85;85"},  {63, "85;85;255"},   {83, "85;255;85"},   {87, "85;255;255"},
+        {203, "255;85;85"}, {207, "255;85;255"}, {227, "255;255;85"}, {231, "255;255;255"},
+    };
+    for (int pc = 0; pc < 16; ++pc) {
+        SCOPED_TRACE("PC colour " + std::to_string(pc));
+        for (const bool direct : {false, true}) {
+            TerminalRenderer renderer(capabilities_of(256, true, true, direct));
+            const ScreenGrid grid = grid_with("x", 1, 1, static_cast<std::uint8_t>(pc));
+            std::string out;
+            renderer.render(grid, out);
+            const std::string expected =
+                direct ? "\x1b[38;2;" + shades[pc].rgb + "m"
+                       : "\x1b[38;5;" + std::to_string(shades[pc].palette_entry) + "m";
+            EXPECT_NE(out.find(expected + "x"), std::string::npos) << out;
+            VtermModel terminal(80, 25);
+            terminal.feed(out);
+            EXPECT_TRUE(is_black(terminal.cell(1, 1).bg));
+            EXPECT_TRUE(is_black(terminal.cell(40, 20).bg));
+        }
     }
 }
 
 TEST(TerminalRendererTest, ControlBytesInCellsGoOutAsTheirGlyphs) {
-    TerminalRenderer renderer({16, true, true});
+    TerminalRenderer renderer(capabilities_of(16));
     std::string out;
     renderer.render(grid_with(std::string("\x1b\x07\x00\x7f\xc9", 5), 1, 1, 7), out);
     EXPECT_EQ(out.substr(out.rfind('m') + 1), "\xE2\x86\x90\xE2\x80\xA2 \xE2\x8C\x82\xE2\x95\x94");
 }
 
 TEST(TerminalRendererTest, ChangedCellsAfterAGapAreReachedByTheShorterWay) {
-    TerminalRenderer renderer({16, true, true});
+    TerminalRenderer renderer(capabilities_of(16));
     ScreenGrid grid = grid_with("abcdefghij", 1, 3, 7);
     std::string out;
     renderer.render(grid, out);
@@ -99,7 +172,7 @@ TEST(TerminalRendererTest, TheCursorGoesByTheShortestSequence) {
         {10, 5, 1, 20, "\x1b[20H"},   //
     };
     for (const Case& c : cases) {
-        TerminalRenderer renderer({16, true, true});
+        TerminalRenderer renderer(capabilities_of(16));
         ScreenGrid grid = grid_with("a", 1, 1, 7);
         grid.column = c.from_column;
         grid.row = c.from_row;
@@ -116,7 +189,7 @@ TEST(TerminalRendererTest, TheCursorGoesByTheShortestSequence) {
 }
 
 TEST(TerminalRendererTest, BehindTheLastColumnOnlyAnAbsoluteMoveIsTrusted) {
-    TerminalRenderer renderer({16, true, true});
+    TerminalRenderer renderer(capabilities_of(16));
     ScreenGrid grid = grid_with("a", 80, 3, 7);
     grid.column = 1;
     grid.row = 4;
@@ -125,15 +198,16 @@ TEST(TerminalRendererTest, BehindTheLastColumnOnlyAnAbsoluteMoveIsTrusted) {
     EXPECT_EQ(out.substr(out.size() - 5), "a\x1b[4H");
 }
 
-TEST(TerminalRendererTest, InvalidateRepaintsEverything) {
-    TerminalRenderer renderer({16, true, true});
+TEST(TerminalRendererTest, InvalidateRepaintsEverythingAndTheShellLinesAreKeptOnce) {
+    TerminalRenderer renderer(capabilities_of(16));
     const ScreenGrid grid = grid_with("menu", 1, 1, 15);
     std::string first;
     renderer.render(grid, first);
     renderer.invalidate();
     std::string again;
     renderer.render(grid, again);
-    EXPECT_EQ(again, first);
+    ASSERT_EQ(first.rfind(KEEP_SHELL_LINES, 0), 0u);
+    EXPECT_EQ(again, first.substr(KEEP_SHELL_LINES.size()));
 }
 
 // Without back colour erase the cleared screen shows the terminal's own background, so every
@@ -144,7 +218,7 @@ TEST(TerminalRendererTest, WithoutBackColourEraseTheFirstFramePaintsEveryCell) {
         ScreenGrid grid;
         for (ScreenRow& row : grid.rows) row.fill(fill);
         grid.at(40, 12) = Cell{'x', 14};
-        TerminalRenderer renderer({16, true, false});
+        TerminalRenderer renderer(capabilities_of(16, true, false));
         for (int frame = 0; frame < 2; ++frame) {
             std::string out;
             renderer.render(grid, out);
@@ -155,14 +229,231 @@ TEST(TerminalRendererTest, WithoutBackColourEraseTheFirstFramePaintsEveryCell) {
     }
 }
 
-TEST(TerminalRendererTest, LeavingPutsTheShellBelowTheLastUsedRow) {
-    TerminalRenderer renderer({16, true, true});
+// Every cell of the window is black: the screen's, and, in a larger window, those right of
+// column 80 and below row 25, with and without back colour erase, also after a resize.
+TEST(TerminalRendererTest, TheWindowOutsideTheScreenIsBlackToo) {
+    const std::pair<int, int> windows[] = {{80, 25}, {100, 30}, {81, 26}, {132, 50}};
+    for (const bool back_colour_erase : {true, false}) {
+        for (const auto& [columns, rows] : windows) {
+            SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows) +
+                         (back_colour_erase ? " with" : " without") + " back colour erase");
+            TerminalRenderer renderer(capabilities_of(256, true, back_colour_erase));
+            VtermModel terminal(columns, rows, back_colour_erase);
+            ScreenGrid grid = grid_with("\xC9\xCD\xBB", 78, 25, 14);
+            grid.column = 1;
+            grid.row = 1;
+            for (int step = 0; step < 2; ++step) {
+                std::string out;
+                renderer.set_window(columns, rows);
+                renderer.render(grid, out);
+                terminal.feed(out);
+                int not_black = 0;
+                for (int row = 1; row <= rows; ++row)
+                    for (int column = 1; column <= columns; ++column)
+                        if (!is_black(terminal.cell(column, row).bg)) ++not_black;
+                EXPECT_EQ(not_black, 0) << "step " << step;
+                EXPECT_EQ(terminal.text(78, 25, 3), "╔═╗");
+                EXPECT_EQ(terminal.cursor(), std::make_pair(1, 1));
+                // The window shrinks back to the screen's size and grows again.
+                renderer.set_window(80, 25);
+                out.clear();
+                renderer.render(grid, out);
+                terminal.feed(out);
+            }
+        }
+    }
+}
+
+// Blink on a blank shows nothing on the PC, but a grey bar where a terminal draws blink as a
+// bright background: blanks go out without it, whatever colour the screens wrote them in, and
+// every other cell with exactly its own attributes.
+TEST(TerminalRendererTest, BlanksGoOutWithoutBlinkAndTextWithItsOwnAttributes) {
+    constexpr std::uint8_t BLINKING_GREEN = 138;
+    for (const bool back_colour_erase : {true, false}) {
+        SCOPED_TRACE(back_colour_erase ? "with back colour erase" : "without");
+        TerminalRenderer renderer(capabilities_of(16, true, back_colour_erase));
+        VtermModel terminal(80, 25, back_colour_erase);
+        std::vector<ScreenGrid> frames;
+        ScreenGrid grid;
+        // A listing's footer: the prompt and blanks after it, all in blinking light green.
+        write_at(grid, "   stiskni ENTER", 28, 24, BLINKING_GREEN);
+        grid.put_blanks(31);
+        write_at(grid, "Nápověda"_cp852, 1, 11, 15);
+        frames.push_back(grid);
+        // Back in the menu: blinking blanks over the prompt, new text right after them.
+        write_at(grid, std::string(20, ' '), 28, 24, BLINKING_GREEN);
+        write_at(grid, "xy", 49, 24, 7);
+        grid.at(3, 1) = Cell{' ', BLINKING_GREEN};
+        write_at(grid, "ab", 4, 1, BLINKING_GREEN);
+        frames.push_back(grid);
+        // A blinking text with a blinking gap of two blanks, written over steady text.
+        write_at(grid, "x  y", 10, 5, 7);
+        frames.push_back(grid);
+        write_at(grid, "a  b", 10, 5, BLINKING_GREEN);
+        frames.push_back(grid);
+        grid.blank_all();
+        frames.push_back(grid);
+        for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+            std::string out;
+            renderer.render(frames[frame], out);
+            terminal.feed(out);
+            for (int row = 1; row <= SCREEN_ROWS; ++row) {
+                for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+                    const VTermScreenCell shown = terminal.cell(column, row);
+                    const Cell& cell = frames[frame].at(column, row);
+                    const bool blank = CP852_GLYPHS[cell.byte] == U' ';
+                    const bool blinks = !blank && (cell.colour & BLINK) != 0;
+                    EXPECT_EQ(shown.attrs.blink != 0, blinks)
+                        << "frame " << frame << ", column " << column << ", row " << row;
+                    EXPECT_TRUE(is_black(shown.bg))
+                        << "frame " << frame << ", column " << column << ", row " << row;
+                }
+            }
+        }
+    }
+}
+
+TEST(TerminalRendererTest, TheTooSmallMessageStandsOnBlackBrokenBetweenWords) {
+    const std::string words = "Okno je příliš malé. Zvětšete ho na 80\u00A0×\u00A025 znaků. "
+                              "Program ukončíte klávesami Ctrl+C.";
+    std::string cp852;
+    for (std::size_t at = 0; at < words.size();) {
+        char32_t code = 0;
+        at += decode_utf8_char(std::string_view(words).substr(at), code);
+        cp852 += static_cast<char>(cp852_from_unicode(code));
+    }
+    struct Case {
+        int columns, rows;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {60,
+         20,
+         {"Okno je příliš malé. Zvětšete ho na 80 × 25 znaků. Program",
+          "ukončíte klávesami Ctrl+C."}},
+        {30,
+         20,
+         {"Okno je příliš malé. Zvětšete", "ho na 80 × 25 znaků. Program",
+          "ukončíte klávesami Ctrl+C."}},
+        {12, 3, {"Okno je", "příliš malé.", "Zvětšete ho"}},
+        {6, 2, {"Okno", "je"}},
+        {5, 4, {"Okno", "je", "příli", "š"}},
+    };
+    for (const bool back_colour_erase : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                         (back_colour_erase ? "" : " without back colour erase"));
+            TerminalRenderer renderer(capabilities_of(16, true, back_colour_erase));
+            renderer.set_window(c.columns, c.rows);
+            VtermModel terminal(c.columns, c.rows, back_colour_erase);
+            std::string out;
+            renderer.show_message(cp852, out);
+            terminal.feed(out);
+            for (int row = 1; row <= c.rows; ++row) {
+                std::string expected =
+                    static_cast<std::size_t>(row) <= c.lines.size() ? c.lines[row - 1] : "";
+                std::string shown = terminal.text(1, row, c.columns);
+                shown.erase(shown.find_last_not_of(' ') + 1);
+                // The no-break spaces show as blanks.
+                for (std::size_t at; (at = expected.find("\u00A0")) != std::string::npos;)
+                    expected.replace(at, 2, " ");
+                EXPECT_EQ(shown, expected) << "row " << row;
+                for (int column = 1; column <= c.columns; ++column) {
+                    const VTermScreenCell cell = terminal.cell(column, row);
+                    EXPECT_TRUE(is_black(cell.bg)) << "column " << column << ", row " << row;
+                    if (cell.chars[0] != 0 && cell.chars[0] != U' ') {
+                        EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == 7)
+                            << "column " << column << ", row " << row;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(TerminalRendererTest, AfterTheMessageTheNextFramePaintsEverything) {
+    TerminalRenderer renderer(capabilities_of(16));
+    const ScreenGrid grid = grid_with("menu", 1, 1, 15);
     std::string out;
-    renderer.leave(grid_with("Konec", 1, 23, 15), 25, out);
+    renderer.render(grid, out);
+    renderer.set_window(60, 20);
+    out.clear();
+    renderer.show_message("malé", out);
+    renderer.set_window(80, 25);
+    out.clear();
+    renderer.render(grid, out);
+    EXPECT_EQ(out, CLEAR_TO_BLACK + "\x1b[97mmenu");
+}
+
+// A dark cursor vanishes on the black screen: every full paint sets the light one, and every
+// ending gives the terminal its own back.
+TEST(TerminalRendererTest, TheCursorColourIsSetWithEveryFullPaintAndGivenBackOnLeaving) {
+    TerminalCapabilities capabilities = capabilities_of(16);
+    capabilities.cursor_colour_on = "\x1b]12;#aaaaaa\x07";
+    capabilities.cursor_colour_off = "\x1b]112\x07";
+    TerminalRenderer renderer(capabilities);
+    const ScreenGrid grid = grid_with("menu", 1, 1, 15);
+    std::string out;
+    renderer.render(grid, out);
+    EXPECT_EQ(out,
+              KEEP_SHELL_LINES + capabilities.cursor_colour_on + CLEAR_TO_BLACK + "\x1b[97mmenu");
+    for (const char* step : {"unchanged", "invalidated", "message", "after the message"}) {
+        SCOPED_TRACE(step);
+        out.clear();
+        if (std::string_view(step) == "invalidated") renderer.invalidate();
+        if (std::string_view(step) == "message") {
+            renderer.set_window(40, 10);
+            renderer.show_message("malé", out);
+        } else {
+            renderer.set_window(80, 25);
+            renderer.render(grid, out);
+        }
+        const bool full = std::string_view(step) != "unchanged";
+        EXPECT_EQ(out.find(capabilities.cursor_colour_on) == 0, full) << out;
+        std::string leaving;
+        renderer.leave(grid, leaving);
+        EXPECT_EQ(leaving.rfind("\x1b[0m" + capabilities.cursor_colour_off, 0), 0u) << leaving;
+    }
+}
+
+TEST(TerminalRendererTest, TheShellsLinesGoIntoTheScrollbackBeforeTheFirstFrame) {
+    for (const int rows : {25, 40}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        VtermModel terminal(80, rows);
+        terminal.feed("$ ls\r\nverbs.slv\r\n$ morvex\r\n");
+        TerminalRenderer renderer(capabilities_of(16));
+        renderer.set_window(80, rows);
+        std::string out;
+        renderer.render(grid_with("Konec", 1, 23, 15), out);
+        terminal.feed(out);
+        const std::vector<std::string>& kept = terminal.scrollback();
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(rows));
+        EXPECT_EQ(kept[0], "$ ls");
+        EXPECT_EQ(kept[1], "verbs.slv");
+        EXPECT_EQ(kept[2], "$ morvex");
+        EXPECT_EQ(terminal.text(1, 23, 5), "Konec");
+        out.clear();
+        renderer.invalidate();
+        renderer.render(grid_with("Konec", 1, 22, 15), out);
+        terminal.feed(out);
+        EXPECT_EQ(terminal.scrollback().size(), static_cast<std::size_t>(rows))
+            << "a repaint pushes the frame away";
+    }
+}
+
+TEST(TerminalRendererTest, LeavingPutsTheShellBelowTheLastUsedRow) {
+    TerminalRenderer renderer(capabilities_of(16));
+    std::string out;
+    renderer.leave(grid_with("Konec", 1, 23, 15), out);
     EXPECT_EQ(out, "\x1b[0m\x1b[24H\x1b[J");
     out.clear();
-    renderer.leave(grid_with("bottom", 1, 25, 15), 25, out);
+    renderer.leave(grid_with("bottom", 1, 25, 15), out);
     EXPECT_EQ(out, "\x1b[0m\x1b[25H\n\x1b[J");
+    // Below the message of a window too small for the frame.
+    renderer.set_window(60, 20);
+    out.clear();
+    renderer.leave(grid_with("bottom", 1, 25, 15), out);
+    EXPECT_EQ(out, "\x1b[0m\r\n");
 }
 
 } // namespace

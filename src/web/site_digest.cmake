@@ -1,0 +1,16 @@
+# Writes the service worker with the list of the site's files and a digest of their contents, so
+# that every build whose files differ is a new version to the browsers that keep the old one.
+#   cmake -DSITE=dir -DTEMPLATE=sw.js -DFILES="a;b" -P site_digest.cmake
+set(digests "")
+foreach(file IN LISTS FILES)
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${file}:${digest}\n")
+endforeach()
+string(SHA256 all "${digests}")
+string(SUBSTRING ${all} 0 16 SITE_DIGEST)
+set(quoted "\"./\"")
+foreach(file IN LISTS FILES)
+  string(APPEND quoted ", \"${file}\"")
+endforeach()
+set(SITE_FILES ${quoted})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

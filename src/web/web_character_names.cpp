@@ -1,0 +1,11 @@
+// The browser edition's table of character names is empty: morvex-dict's weighs more than the whole
+// site may, so a refused line names its character by the code point alone ("U+00A0"). Defined in
+// the program itself, it keeps the linker from taking the tool's table out of its library.
+#include "morvex-dict/unicode_names.hpp"
+
+namespace morvex::dict::detail {
+
+extern const NameBlock NAME_BLOCKS[] = {{0, 0, ""}};
+extern const std::size_t NAME_BLOCK_COUNT = 0;
+
+} // namespace morvex::dict::detail

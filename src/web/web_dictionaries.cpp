@@ -1,0 +1,114 @@
+// An imported file is untrusted: it goes through the same TSV reader and the same record encoding
+// as morvex-dict import, and is refused whole, naming its lines, before anything is written. A
+// dictionary is replaced by renaming a finished file over it, so the program never meets half of
+// one.
+#include "web/web_dictionaries.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <emscripten/emscripten.h>
+#include <string>
+#include <string_view>
+
+#include "dictionary/file/verb_entry.hpp"
+#include "morvex-dict/dictionary_records.hpp"
+#include "morvex-dict/tsv_text.hpp"
+
+namespace {
+
+using namespace morvex;
+
+// The answer handed to the page; it stays valid until the next call.
+std::string answer;
+
+const char* answered(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
+}
+
+std::string reason(const char* what) {
+    return std::string(what) + " (" + std::strerror(errno) + ")";
+}
+
+bool read_whole(const char* path, std::string& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    bytes.clear();
+    char chunk[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    const bool whole = std::ferror(file) == 0;
+    std::fclose(file);
+    return whole;
+}
+
+bool write_whole(const std::string& path, std::string_view bytes) {
+    const std::string temporary = path + ".new";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool done = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    done = std::fclose(file) == 0 && done;
+    if (done && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+std::string line_report(std::size_t line, const std::string& detail) {
+    return "řádek " + std::to_string(line) + ": " + detail + "\n";
+}
+
+// The records a TSV text makes, or the reasons it makes none.
+bool records_from_tsv(std::string_view text, std::string& records, std::string& refusal) {
+    dict::TsvContent content = dict::read_tsv(text);
+    for (const dict::TsvProblem& problem : content.problems)
+        refusal += line_report(problem.line, problem.message);
+    if (!refusal.empty()) return false;
+    if (content.entries.size() > MAX_ENTRIES) {
+        refusal = line_report(content.entries[MAX_ENTRIES].line,
+                              "slovník pojme nejvýše " + std::to_string(MAX_ENTRIES) + " sloves");
+        return false;
+    }
+    // A fresh run of the program types a new dictionary into a buffer that is still all zero.
+    VerbEntry buffer;
+    records = dict::encode_entries(content.entries, buffer);
+    return true;
+}
+
+// A .slv file is taken as it is when it is whole records within the program's count.
+bool records_from_slv(std::string bytes, std::string& records, std::string& refusal) {
+    if (bytes.size() % ENTRY_SIZE != 0) {
+        refusal = "soubor není slovník: jeho délka " + std::to_string(bytes.size()) +
+                  " B není násobkem 52 B\n";
+        return false;
+    }
+    if (bytes.size() / ENTRY_SIZE > MAX_ENTRIES) {
+        refusal = "slovník pojme nejvýše " + std::to_string(MAX_ENTRIES) + " sloves\n";
+        return false;
+    }
+    records = std::move(bytes);
+    return true;
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_import(const char* source,
+                                                          const char* dictionary, int is_tsv) {
+    std::string bytes;
+    if (!read_whole(source, bytes)) return answered(reason("soubor nelze přečíst") + "\n");
+    std::string records, refusal;
+    const bool taken = is_tsv != 0 ? records_from_tsv(bytes, records, refusal)
+                                   : records_from_slv(std::move(bytes), records, refusal);
+    if (!taken) return answered(refusal);
+    if (!write_whole(dictionary, records)) return answered(reason("slovník nelze uložit") + "\n");
+    return answered("");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_export_tsv(const char* dictionary,
+                                                              const char* target) {
+    std::string bytes;
+    if (!read_whole(dictionary, bytes)) return answered(reason("slovník nelze přečíst"));
+    if (!write_whole(target, dict::tsv_text(dict::whole_records(bytes))))
+        return answered(reason("soubor nelze zapsat"));
+    return answered("");
+}

@@ -1,0 +1,242 @@
+// xterm and rxvt-unicode under Xvfb on a light profile, read back by their pixels beside libvterm:
+// every blank of the window black (after blinking text too, where rxvt-unicode draws blink as a
+// bright background), the text in the PC's own colours, the cursor light on the black screen
+// and the terminal's own cursor back once the run has ended.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "main_scenario.hpp"
+#include "morvex_fixture.hpp"
+#include "record_screens.hpp"
+#include "x_display.hpp"
+
+namespace morvex::terminals {
+namespace {
+
+using Kind = XTerminalWindow::Kind;
+
+struct Emulator {
+    const char* name;
+    Kind kind;
+    const char* term;
+    // Drawn in the 256-colour palette; otherwise in the sixteen, where rxvt-unicode draws blink
+    // as a bright background (on the palette's black it has none to brighten).
+    bool palette;
+};
+
+void PrintTo(const Emulator& emulator, std::ostream* out) {
+    *out << emulator.name;
+}
+
+constexpr int COLUMNS = 100; // larger than the screen: the cells outside it are looked at too
+constexpr int ROWS = 30;
+
+// The fixed entries of the 256-colour palette, the same on every terminal.
+Rgb palette_rgb(int index) {
+    if (index >= 232) {
+        const int level = 8 + 10 * (index - 232);
+        return {level, level, level};
+    }
+    const int levels[] = {0, 95, 135, 175, 215, 255};
+    const int cube = index - 16;
+    return {levels[cube / 36], levels[cube / 6 % 6], levels[cube % 6]};
+}
+
+// The program's light grey cursor, or the profile's white.
+bool light(const Rgb& colour) {
+    return colour.red >= 0xA0 && colour.green >= 0xA0 && colour.blue >= 0xA0;
+}
+
+bool white(const Rgb& colour) {
+    return colour == Rgb{255, 255, 255};
+}
+
+bool grey(const Rgb& colour) {
+    return colour == Rgb{0xAA, 0xAA, 0xAA};
+}
+
+bool dark(const Rgb& colour) {
+    return colour.red < 0x40 && colour.green < 0x40 && colour.blue < 0x40;
+}
+
+// The cell's middle and its corners one pixel in: a background, or a bar over the whole cell.
+std::vector<Rgb> background_samples(const WindowImage& image, const CellBox& box) {
+    const int right = box.x + box.width - 2;
+    const int bottom = box.y + box.height - 2;
+    return {image.at(box.x + box.width / 2, box.y + box.height / 2), image.at(box.x + 1, box.y + 1),
+            image.at(right, box.y + 1), image.at(box.x + 1, bottom), image.at(right, bottom)};
+}
+
+int pixels_where(const WindowImage& image, const CellBox& box, bool (*test)(const Rgb&)) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            if (test(image.at(x, y))) ++count;
+    return count;
+}
+
+// A glyph smoothed over black shows its colour scaled down at its edges: the cell's brightest
+// pixel is the colour, or a fair part of it, channel by channel.
+bool shows_colour(const WindowImage& image, const CellBox& box, const Rgb& colour) {
+    Rgb brightest;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const Rgb pixel = image.at(x, y);
+            if (pixel.red + pixel.green + pixel.blue >
+                brightest.red + brightest.green + brightest.blue)
+                brightest = pixel;
+        }
+    }
+    const double part = static_cast<double>(brightest.red + brightest.green + brightest.blue) /
+                        (colour.red + colour.green + colour.blue);
+    if (part < 0.3) return false;
+    auto close = [part](int shown, int full) { return std::abs(shown - part * full) <= 32; };
+    return close(brightest.red, colour.red) && close(brightest.green, colour.green) &&
+           close(brightest.blue, colour.blue);
+}
+
+class XTerminalTest : public ::testing::TestWithParam<Emulator> {
+  protected:
+    void SetUp() override {
+        const char* emulator = GetParam().kind == Kind::xterm ? "xterm" : "urxvt";
+        for (const char* program : {"Xvfb", "xdotool", "xwd", emulator})
+            if (installed(program).empty())
+                GTEST_SKIP() << program << " is not installed; scripts/install-deps installs it";
+        ASSERT_TRUE(display_.started()) << "Xvfb did not start";
+        write_scenario_dictionaries(reference_directory_.path());
+        write_scenario_dictionaries(directory_.path());
+    }
+
+    std::string program_kept_open() const {
+        return "'" + std::string(MORVEX_BINARY) + "'; echo $? >'" + status_.string() +
+               "'; exec cat";
+    }
+
+    // Every cell as libvterm shows it: blanks black all over, steady text with its colour's
+    // pixels; the window outside the screen black; the cursor's cell is looked at apart.
+    ::testing::AssertionResult shows(const WindowImage& image, const XTerminalWindow& window,
+                                     const e2e::Screen& reference) const {
+        std::ostringstream wrong;
+        int faults = 0;
+        const e2e::CursorView cursor = reference.cursor();
+        for (int row = 1; row <= ROWS; ++row) {
+            for (int column = 1; column <= COLUMNS; ++column) {
+                if (column == cursor.column && row == cursor.row) continue;
+                const bool inside = column <= 80 && row <= 25;
+                const e2e::CellView cell =
+                    inside ? reference.cell(column, row)
+                           : e2e::CellView{" ", -1, -1, {}, {}, false, false, false};
+                const CellBox box = window.cell(column, row);
+                std::string fault;
+                if (cell.text == " ") {
+                    for (const Rgb& sample : background_samples(image, box))
+                        if (sample != Rgb{0, 0, 0})
+                            fault = "a blank not black (" + std::to_string(sample.red) + "," +
+                                    std::to_string(sample.green) + "," +
+                                    std::to_string(sample.blue) + ")";
+                } else if (!cell.blink && cell.fg_code.kind == e2e::ColourCode::indexed &&
+                           cell.fg_code.index >= 16 &&
+                           !shows_colour(image, box, palette_rgb(cell.fg_code.index))) {
+                    fault = "\"" + cell.text + "\" not in palette entry " +
+                            std::to_string(cell.fg_code.index);
+                }
+                if (!fault.empty() && ++faults <= 8)
+                    wrong << " (" << column << ", " << row << ") " << fault << ";";
+            }
+        }
+        if (faults == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << faults << " cells wrong:" << wrong.str();
+    }
+
+    XDisplay display_;
+    e2e::ScratchDirectory reference_directory_;
+    e2e::ScratchDirectory directory_;
+    const std::filesystem::path status_ = directory_.path() / "status";
+};
+
+TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsItsOwnBack) {
+    EmulatedTerminal reference(reference_directory_.path(),
+                               {std::string("TERM=") + GetParam().term});
+    XTerminalWindow window(display_, GetParam().kind, GetParam().term, COLUMNS, ROWS,
+                           program_kept_open(), directory_.path());
+    ASSERT_TRUE(window.started()) << "the emulator did not open its window";
+    auto shown_as_reference = [&](const WindowImage& image) {
+        return shows(image, window, reference.screen());
+    };
+
+    ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
+    ASSERT_TRUE(window.wait_for(shown_as_reference)) << "the first menu";
+    // The profile's cursor is black, which the black screen would hide.
+    const CellBox cursor =
+        window.cell(reference.screen().cursor().column, reference.screen().cursor().row);
+    EXPECT_GE(pixels_where(window.image(), cursor, light), cursor.height)
+        << "the cursor is not light on the black screen";
+
+    // A listing through its pauses: its closing prompt blinks in light green, with blanks in
+    // the same colour after it, over rows that held entries.
+    reference.send("sverbs\r  ");
+    window.type("sverbs");
+    window.key("Return");
+    window.type("  ");
+    ASSERT_TRUE(reference.wait_for(e2e::listing_footer_shown()));
+    ASSERT_TRUE(window.wait_for(shown_as_reference)) << "the listing's end";
+    const int footer_row = reference.screen().cursor().row - 1;
+    const Rgb behind_prompt = background_samples(window.image(), window.cell(30, footer_row))[1];
+    if (GetParam().kind == Kind::rxvt_unicode && !GetParam().palette)
+        EXPECT_FALSE(dark(behind_prompt)) << "blink reaches rxvt-unicode as its bright background";
+    else
+        EXPECT_EQ(behind_prompt, (Rgb{0, 0, 0}));
+    if (GetParam().palette) {
+        // The heading's light blue is the PC's, not a theme's pure blue.
+        int heading_row = 0;
+        for (int row = 1; row <= 25; ++row)
+            if (reference.screen().text(16, row, 9) == "Base form") heading_row = row;
+        ASSERT_NE(heading_row, 0) << reference.screen().dump();
+        const CellBox heading = window.cell(16, heading_row);
+        EXPECT_TRUE(shows_colour(window.image(), heading, palette_rgb(63)));
+        EXPECT_FALSE(shows_colour(window.image(), heading, Rgb{0, 0, 255}));
+    }
+
+    reference.send("\r");
+    window.key("Return");
+    ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
+    ASSERT_TRUE(window.wait_for(shown_as_reference)) << "the menu after the listing";
+
+    window.type("k");
+    ASSERT_TRUE(window.wait_for([this](const WindowImage&) {
+        return std::filesystem::exists(status_) && std::filesystem::file_size(status_) > 0
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "the run did not end";
+    }));
+    std::string exit_status;
+    std::ifstream(status_) >> exit_status;
+    EXPECT_EQ(exit_status, "0");
+    // Below the frame the shell has the profile's white, and the cursor there is the profile's
+    // black again. rxvt-unicode 9.30 takes no reset (OSC 112) and answers no colour query, so
+    // it keeps the light grey one, still seen on white.
+    ASSERT_TRUE(window.wait_for([&](const WindowImage& image) {
+        const CellBox below = window.cell(1, 25);
+        const CellBox cursor_cell = window.cell(1, 24);
+        if (pixels_where(image, below, white) != below.width * below.height)
+            return ::testing::AssertionFailure() << "the row below the cursor is not white";
+        const bool kept_light = GetParam().kind == Kind::rxvt_unicode;
+        if (pixels_where(image, cursor_cell, kept_light ? grey : dark) < cursor_cell.height)
+            return ::testing::AssertionFailure()
+                   << "the cursor is not " << (kept_light ? "light grey" : "the terminal's black");
+        return ::testing::AssertionSuccess();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, XTerminalTest,
+                         ::testing::Values(Emulator{"xterm", Kind::xterm, "xterm-256color", true},
+                                           Emulator{"rxvt_unicode_256", Kind::rxvt_unicode,
+                                                    "rxvt-unicode-256color", true},
+                                           Emulator{"rxvt_unicode_88", Kind::rxvt_unicode,
+                                                    "rxvt-unicode", false}),
+                         [](const ::testing::TestParamInfo<Emulator>& emulator) {
+                             return std::string(emulator.param.name);
+                         });
+
+} // namespace
+} // namespace morvex::terminals

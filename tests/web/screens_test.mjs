@@ -1,0 +1,256 @@
+// The browser edition's screens against the terminal edition's, cell for cell, for the main
+// scenarios, and how the page draws them: glyphs, colours, blink and the text layer.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import zlib from "node:zlib";
+
+import {
+  COLUMNS,
+  ROWS,
+  SITE,
+  assertScreensMatch,
+  keysOf,
+  launchBrowser,
+  openSite,
+  pageState,
+  scratchDirectory,
+  sendKey,
+  startSite,
+  waitForKeyWait,
+} from "./support.mjs";
+
+// The VGA text palette the page is to draw in, by colour number.
+const PALETTE = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
+  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
+];
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startSite();
+  browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Each scenario on a fresh page of its own; the storage it leaves does not matter to the next,
+// which starts from the menu and uses dictionaries of its own names. `atEnd` looks at the page
+// once the run has ended.
+async function scenario(script, atEnd) {
+  const page = await openSite(browser, server.url);
+  try {
+    const result = await assertScreensMatch(page, script);
+    if (atEnd) await atEnd(page);
+    page.assertQuiet();
+    return result;
+  } finally {
+    await page.close();
+  }
+}
+
+// The end leaves the last frame with the status beside it, and a new start gives a new run.
+async function assertEndOffersNewStart(page, text) {
+  const ended = await page.$eval("#ended", (section) => ({
+    hidden: section.hidden,
+    text: section.querySelector("#ended-text").textContent,
+  }));
+  assert.deepEqual(ended, { hidden: false, text });
+  const last = await pageState(page);
+  await new Promise((resume) => setTimeout(resume, 100));
+  assert.deepEqual((await pageState(page)).cells, last.cells, "the last frame stays");
+  await Promise.all([page.waitForNavigation(), page.click("#restart")]);
+  await waitForKeyWait(page, 0);
+  const fresh = await pageState(page);
+  assert.equal(fresh.ended, null);
+  assert.equal(await page.evaluate(() => window.morvexPage.menuWaits()), true);
+}
+
+describe("the screens are the terminal edition's", () => {
+  test("the menu, the help page and the end key", async () => {
+    const { state } = await scenario(["text:n", "text:x", "text:K"], (page) =>
+      assertEndOffersNewStart(page, "Program skončil."),
+    );
+    assert.equal(state.ended, 0);
+  });
+
+  test("a cursor key at the menu gives its two codes: 0, then the scan code 'H' of Up", async () => {
+    // Up is 0 and 0x48: the menu ignores the 0 and takes 0x48 for "H", the score line.
+    await scenario(["ArrowUp", "Enter", "F1", "End", "text:k"]);
+  });
+
+  test("the listing of the starter dictionary with its blinking pauses", async () => {
+    await scenario(["text:s", "Enter", ...Array(12).fill("Enter")]);
+  });
+
+  test("a dictionary created with Czech letters, then drilled right and wrong", async () => {
+    await scenario([
+      "text:v", "text:cesky", "Enter", "text:1", "Enter",
+      "text:go", "Enter", "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter",
+      "Enter",
+      // The drill shows the base form; all three answers right, then wrong, then back.
+      "text:b", "text:cesky", "Enter",
+      "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "text:x",
+      "text:jit", "Enter", "text:sel", "Enter", "text:ŘŽČŮ", "Enter", "text:m",
+      "text:k",
+    ]);
+  });
+
+  test("letters from dead keys, and the line editor's keys", async () => {
+    const { state } = await scenario([
+      "text:v",
+      // Typed, erased by Backspace and Ctrl+S, the whole line by Esc and Ctrl+A; keys without a
+      // character are ignored while a line is typed.
+      "text:abc", "Backspace", "^s", "Escape", "text:xy", "^a", "ArrowLeft", "F12", "Home",
+      "compose:ˇř", "compose:´á", "compose:°ů", "text:d", "Enter",
+      // Ctrl+D brings back the previous line's next character, Ctrl+F the rest of it: the name
+      // typed again where a number belongs ends the run with error 106.
+      "^d", "^d", "Delete", "^f", "Enter",
+    ]);
+    assert.equal(state.ended, 106);
+  });
+
+  test("keys reach the program when the page itself, not its key field, has the focus", async () => {
+    const page = await openSite(browser, server.url);
+    await page.evaluate(() => document.activeElement.blur());
+    await assertScreensMatch(page, ["text:s", "Enter", "Escape", "text:k"]);
+    page.assertQuiet();
+    await page.close();
+  });
+
+  test("a failed operation ends the run with its report on the screen", async () => {
+    const { state } = await scenario(["text:s", "text:chybi", "Enter"], (page) =>
+      assertEndOffersNewStart(page, "Program skončil chybou 002."),
+    );
+    assert.equal(state.ended, 2);
+  });
+});
+
+// The font the page draws with, 16 bytes a glyph in code page 852 order.
+function readFontFile() {
+  return new Uint8Array(fs.readFileSync(path.join(SITE, "font.bin")));
+}
+
+// The glyph a Linux console font gives a code point, by its own Unicode table.
+function consoleFont(name) {
+  const psf = zlib.gunzipSync(fs.readFileSync(`/usr/share/consolefonts/${name}.psf.gz`));
+  const count = psf[2] & 1 ? 512 : 256;
+  const glyphOf = new Map();
+  for (let glyph = 0, at = 4 + count * 16; glyph < count; ++glyph, at += 2) {
+    for (let code; (code = psf.readUInt16LE(at)) !== 0xffff; at += 2)
+      if (!glyphOf.has(code)) glyphOf.set(code, Array.from(psf.subarray(4 + glyph * 16, 20 + glyph * 16)));
+  }
+  return (code) => glyphOf.get(code);
+}
+
+describe("the page draws the cells as the PC did", () => {
+  test("the font is the VGA fonts' glyph for each byte's character, and frames join", () => {
+    const font = readFontFile();
+    assert.equal(font.length, 256 * 16);
+    const glyphOf = (byte) => Array.from(font.subarray(byte * 16, byte * 16 + 16));
+    // Letters as Lat2-VGA16 draws them, the double lines as FullCyrSlav-VGA16 does: Lat2 has
+    // only the single lines, which it lends to the double ones.
+    const lat2 = consoleFont("Lat2-VGA16");
+    const cyrillic = consoleFont("FullCyrSlav-VGA16");
+    for (const [byte, code, source] of [
+      [0xfd, 0x159, lat2], [0xa7, 0x17e, lat2], [0x85, 0x16f, lat2], [0x41, 0x41, lat2],
+      [0xc9, 0x2554, cyrillic], [0xcd, 0x2550, cyrillic], [0xba, 0x2551, cyrillic],
+      [0xc4, 0x2500, lat2], [0xb3, 0x2502, lat2],
+    ])
+      assert.deepEqual(glyphOf(byte), source(code), `the glyph of byte ${byte.toString(16)}`);
+    // No two characters look alike: the only glyphs shared are the blanks (0, space, no-break
+    // space) and the section sign the PC shows for byte 21 as well.
+    const seen = new Map();
+    for (let byte = 0; byte < 256; ++byte) {
+      const key = glyphOf(byte).join();
+      seen.set(key, [...(seen.get(key) || []), byte]);
+    }
+    const shared = [...seen.values()].filter((bytes) => bytes.length > 1);
+    assert.deepEqual(shared, [[0x00, 0x20, 0xff], [0x15, 0xf5]]);
+    // Double lines run through the cell's edges, so that neighbouring cells join into one frame.
+    assert.deepEqual(glyphOf(0xcd).filter((bits) => bits === 0xff).length, 2, "═ has two full rows");
+    assert.ok(glyphOf(0xba).every((bits) => bits === 0x36), "║ runs top to bottom");
+  });
+
+  test("every pixel is its cell's glyph in its colour, blinking cells come and go", async () => {
+    const page = await openSite(browser, server.url);
+    const font = readFontFile();
+    // The listing's pause notice blinks.
+    for (const key of keysOf(["text:s", "Enter"])) {
+      const { waits } = await pageState(page);
+      await sendKey(page, key);
+      await waitForKeyWait(page, waits);
+    }
+    const pixelsIn = async (visible) => {
+      await page.waitForFunction((want) => window.morvexPage.blinkVisible() === want, {}, visible);
+      return page.evaluate(() => {
+        // Read through a copy, leaving the page's own canvas as the page uses it.
+        const copy = document.createElement("canvas");
+        copy.width = 640;
+        copy.height = 400;
+        const context = copy.getContext("2d", { willReadFrequently: true });
+        context.drawImage(document.getElementById("screen"), 0, 0);
+        return {
+          pixels: Array.from(context.getImageData(0, 0, 640, 400).data),
+          cells: Array.from(window.morvexPage.cells()),
+          cursor: window.morvexPage.cursor(),
+        };
+      });
+    };
+    let blinking = 0;
+    for (const visible of [true, false]) {
+      const { pixels, cells, cursor } = await pixelsIn(visible);
+      for (let index = 0; index < COLUMNS * ROWS; ++index) {
+        const column = index % COLUMNS, row = Math.floor(index / COLUMNS);
+        const [byte, colour] = [cells[index * 2], cells[index * 2 + 1]];
+        const shown = (colour & 0x80) === 0 || visible;
+        if (colour & 0x80 && byte !== 0x20 && !visible) ++blinking;
+        const isCursor = column + 1 === cursor[0] && row + 1 === cursor[1];
+        for (let line = 0; line < 16; ++line) {
+          if (isCursor && line >= 14) continue;
+          const bits = shown ? font[byte * 16 + line] : 0;
+          for (let x = 0; x < 8; ++x) {
+            const at = ((row * 16 + line) * 640 + column * 8 + x) * 4;
+            const want = bits & (0x80 >> x) ? PALETTE[colour & 15] : PALETTE[0];
+            const got = [pixels[at], pixels[at + 1], pixels[at + 2]];
+            if (got.join() !== want.join())
+              assert.fail(`cell ${column + 1},${row + 1} pixel ${x},${line}: ${got} not ${want}`);
+          }
+        }
+      }
+    }
+    assert.ok(blinking > 0, "the pause notice blinks");
+    page.assertQuiet();
+    await page.close();
+  });
+
+  test("the text layer reads the screen's rows in order, as they change", async () => {
+    const page = await openSite(browser, server.url);
+    const layer = () =>
+      page.evaluate(() =>
+        Array.from(document.getElementById("screen-text").children, (row) => row.textContent),
+      );
+    const menu = await layer();
+    assert.equal(menu.length, ROWS);
+    assert.equal(menu[10], "Nápověda");
+    assert.equal(menu[12], "Změny slovníku : Vytvoření slovníku");
+    assert.equal(menu[22], "Konec");
+    const { waits } = await pageState(page);
+    await sendKey(page, { text: "n" });
+    await waitForKeyWait(page, waits);
+    const help = await layer();
+    assert.notDeepEqual(help, menu);
+    for (let row = 1; row <= ROWS; ++row)
+      assert.equal(help[row - 1], await page.evaluate((r) => window.morvexPage.rowText(r), row));
+    page.assertQuiet();
+    await page.close();
+  });
+});

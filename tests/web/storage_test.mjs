@@ -1,0 +1,196 @@
+// The learner's dictionaries in the browser: kept across a reload and a restart of the browser,
+// the starter dictionary copied in once, import and download beside the screen, and the site
+// working offline after the first visit without a request beyond its own origin.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import {
+  STARTER_DICTIONARY,
+  assertScreensMatch,
+  keysOf,
+  launchBrowser,
+  openSite,
+  pageState,
+  scratchDirectory,
+  sendKey,
+  startSite,
+  waitForKeyWait,
+} from "./support.mjs";
+
+const MORVEX_DICT = process.env.MORVEX_DICT;
+
+let server;
+
+before(async () => {
+  server = await startSite();
+});
+
+after(() => server?.close());
+
+async function type(page, script) {
+  for (const key of keysOf(script)) {
+    const { waits } = await pageState(page);
+    await sendKey(page, key);
+    await waitForKeyWait(page, waits);
+  }
+}
+
+// Waits until what the program changed is in the browser's storage.
+async function whenSaved(page) {
+  await page.waitForFunction(() => window.morvexPage.saved());
+}
+
+const CREATE = [
+  "text:v", "text:trvaly", "Enter", "text:2", "Enter",
+  "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter",
+  "text:be", "Enter", "text:být", "Enter", "text:was", "Enter", "text:been", "Enter", "Enter",
+];
+const LIST = ["text:s", "text:trvaly", "Enter", "Enter", "text:k"];
+
+test("a dictionary is kept across a reload and a restart of the browser", async () => {
+  const profile = scratchDirectory("morvex-profile-");
+  let browser = await launchBrowser(profile);
+  let page = await openSite(browser, server.url);
+  const { files } = await assertScreensMatch(page, CREATE);
+  await whenSaved(page);
+  const kept = { "trvaly.slv": files["trvaly.slv"] };
+
+  await page.reload({ waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  await assertScreensMatch(page, LIST, kept);
+  page.assertQuiet();
+  await browser.close();
+
+  browser = await launchBrowser(profile);
+  page = await openSite(browser, server.url);
+  await assertScreensMatch(page, LIST, kept);
+  page.assertQuiet();
+  await browser.close();
+});
+
+// The bytes of a download the page offers for the chosen dictionary.
+async function download(page, name, button) {
+  const directory = scratchDirectory("morvex-download-");
+  const session = await page.browser().target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: directory });
+  await page.select("#download-name", name);
+  await page.click(button);
+  const extension = button.endsWith("tsv") ? ".tsv" : ".slv";
+  const file = path.join(directory, name + extension);
+  for (let waited = 0; !fs.existsSync(file); waited += 20) {
+    assert.ok(waited < 10000, `no ${name + extension} downloaded`);
+    await new Promise((resume) => setTimeout(resume, 20));
+  }
+  return fs.readFileSync(file);
+}
+
+test("the starter dictionary comes in once, and downloads as the terminal's bytes and text", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  assert.deepEqual(await download(page, "TuLo", "#download-slv"), fs.readFileSync(STARTER_DICTIONARY));
+  const exported = execFileSync(MORVEX_DICT, ["export", STARTER_DICTIONARY]);
+  assert.equal((await download(page, "TuLo", "#download-tsv")).toString(), exported.toString());
+
+  // A verb added to it stays: the next visit does not copy the starter in again. Adding lists the
+  // dictionary first and again after, each listing with its ten pauses.
+  const listing = Array(11).fill("Enter");
+  const { files } = await assertScreensMatch(page, [
+    "text:p", ...listing, "text:quit", "Enter", "text:odejít", "Enter", "text:quit", "Enter",
+    "text:quit", "Enter", ...listing,
+  ]);
+  assert.equal(files["TuLo.slv"].length, fs.statSync(STARTER_DICTIONARY).size + 52);
+  await whenSaved(page);
+  await page.reload({ waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  assert.deepEqual(await download(page, "TuLo", "#download-slv"), files["TuLo.slv"]);
+  page.assertQuiet();
+  await browser.close();
+});
+
+async function importFile(page, file, name) {
+  await (await page.$("#import-file")).uploadFile(file);
+  await page.$eval("#import-name", (input, value) => (input.value = value), name);
+  await page.$eval("#import-report", (report) => (report.textContent = ""));
+  await page.click("#import");
+  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+  return page.$eval("#import-report", (report) => ({
+    text: report.textContent,
+    refused: report.classList.contains("refused"),
+  }));
+}
+
+test("an import is refused whole with its bad lines, or stored as morvex-dict stores it", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  const directory = scratchDirectory("morvex-import-");
+  const good = path.join(directory, "slovesa.tsv");
+  fs.writeFileSync(good, "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseen\n");
+  const bad = path.join(directory, "spatne.tsv");
+  // Line 2 has a form too long for its field, line 4 a character code page 852 lacks.
+  fs.writeFileSync(bad, "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseenseenseenseen\n" +
+                        "be\tbýt\twas\tbeen\nfly\tletět\tflew\tflown\u263a\n");
+
+  const refused = await importFile(page, bad, "spatne");
+  assert.ok(refused.refused, refused.text);
+  assert.match(refused.text, /nebyl nahrán/);
+  assert.match(refused.text, /řádek 2:/);
+  assert.match(refused.text, /řádek 4:/);
+  assert.doesNotMatch(refused.text, /řádek [13]:/);
+  assert.throws(() => execFileSync(MORVEX_DICT, ["import", bad, path.join(directory, "x.slv")],
+                                   { stdio: "pipe" }), "morvex-dict refuses it too");
+  assert.ok(!(await page.$$eval("#download-name option", (options) => options.map((o) => o.value))).includes("spatne"));
+
+  const stored = await importFile(page, good, "slovesa");
+  assert.ok(!stored.refused, stored.text);
+  const bytes = await download(page, "slovesa", "#download-slv");
+  const expected = path.join(directory, "expected.slv");
+  execFileSync(MORVEX_DICT, ["import", good, expected], { stdio: "pipe" });
+  assert.deepEqual(bytes, fs.readFileSync(expected));
+
+  // A .slv file comes in as it is, and the program lists it.
+  const copy = path.join(directory, "kopie.slv");
+  fs.writeFileSync(copy, bytes);
+  assert.ok(!(await importFile(page, copy, "kopie")).refused);
+  await assertScreensMatch(page, ["text:s", "text:kopie", "Enter", "Enter"], { "kopie.slv": bytes });
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("import and download wait for the menu: under a running screen they do nothing", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  const enabled = () => page.$$eval("#import, #download-slv, #download-tsv", (buttons) => buttons.map((b) => !b.disabled));
+  assert.deepEqual(await enabled(), [true, true, true]);
+  await type(page, ["text:n"]);
+  assert.deepEqual(await enabled(), [false, false, false]);
+  await type(page, ["Enter"]);
+  assert.deepEqual(await enabled(), [true, true, true]);
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("after the first visit the site works with the server gone, asking nothing of elsewhere", async () => {
+  const own = await startSite();
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, own.url);
+  const elsewhere = [];
+  page.on("request", (request) => {
+    if (!request.url().startsWith(own.url)) elsewhere.push(request.url());
+  });
+  // The service worker has cached the site once it is active.
+  await page.waitForFunction(
+    () => navigator.serviceWorker.getRegistration().then((found) => Boolean(found && found.active)),
+    { timeout: 20000 },
+  );
+  own.close();
+  own.closeAllConnections();
+  await page.reload({ waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  await assertScreensMatch(page, ["text:s", "Enter", "Enter", "text:k"]);
+  assert.deepEqual(elsewhere, []);
+  page.assertQuiet();
+  await browser.close();
+});

@@ -1,0 +1,241 @@
+// What the browser tests share: the site on a local server, Debian's Chromium under puppeteer-core
+// with a profile of the test's own, keys sent as the browser's own key events, and the terminal
+// edition's frames for the same keys.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+import { serve } from "../../src/web/tools/serve.mjs";
+
+export const SITE = process.env.MORVEX_WEB_SITE;
+const REFERENCE_FRAMES = process.env.MORVEX_REFERENCE_FRAMES;
+export const STARTER_DICTIONARY = process.env.STARTER_DICTIONARY;
+const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
+const WAIT_LIMIT_MS = 20000;
+
+export const COLUMNS = 80;
+export const ROWS = 25;
+
+// The PC keys the tests type, as the terminal edition receives them: character and scan code.
+const PC_KEYS = {
+  Enter: [13, 0], Backspace: [8, 0], Escape: [27, 0], Tab: [9, 0],
+  ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4b], ArrowRight: [0, 0x4d],
+  Home: [0, 0x47], End: [0, 0x4f], PageUp: [0, 0x49], PageDown: [0, 0x51],
+  Insert: [0, 0x52], Delete: [0, 0x53], F1: [0, 0x3b], F10: [0, 0x44], F12: [0, 0x86],
+};
+
+export function scratchDirectory(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+export async function startSite() {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, "index.html")), `no built site at ${SITE}`);
+  const server = await serve(SITE);
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  return server;
+}
+
+// A browser on the profile in `profile` (kept across restarts when the test passes the same one).
+export async function launchBrowser(profile) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: [
+      ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-default-apps",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-dev-shm-usage",
+    ],
+  });
+}
+
+// Opens the site and waits for the menu's first wait. Everything the page writes to its console
+// as an error, and every exception it throws, fails the test at `page.assertQuiet()`.
+// `ignore` lists what a test's own instruments put in the console.
+export async function openSite(browser, url, { beforeLoad, ignore = [] } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("console", (message) => {
+    const text = message.text();
+    if ((message.type() === "error" || message.type() === "warn") &&
+        !ignore.some((pattern) => pattern.test(text)))
+      problems.push(`console ${message.type()}: ${text}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.problems = problems;
+  page.assertQuiet = () => assert.deepEqual(problems, [], "the page reported problems");
+  page.cdp = await page.createCDPSession();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url, { waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  return page;
+}
+
+// Waits until the program waits for a key more times than `waitsBefore`, or has ended.
+export async function waitForKeyWait(page, waitsBefore) {
+  await page.waitForFunction(
+    (before) =>
+      window.morvexPage &&
+      (window.morvexPage.ended() !== null ||
+        (window.morvexPage.waitingForKey() && window.morvexPage.waits() > before)),
+    { timeout: WAIT_LIMIT_MS, polling: "raf" },
+    waitsBefore,
+  );
+}
+
+export function pageState(page) {
+  return page.evaluate(() => ({
+    cells: Array.from(window.morvexPage.cells()),
+    cursor: window.morvexPage.cursor(),
+    waits: window.morvexPage.waits(),
+    ended: window.morvexPage.ended(),
+  }));
+}
+
+// One key as the browser gets it from a keyboard: a character with its text (which is how any
+// layout, a dead key or a compose key delivers a letter), or a named key, or Ctrl and a letter.
+export async function sendKey(page, key) {
+  if (key.text !== undefined) {
+    await page.cdp.send("Input.dispatchKeyEvent", {
+      type: "keyDown", key: key.text, text: key.text, unmodifiedText: key.text,
+    });
+    await page.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: key.text });
+  } else if (key.compose !== undefined) {
+    // A dead key then the letter: the browser composes them, as an input method does.
+    await page.cdp.send("Input.imeSetComposition", {
+      text: key.mark, selectionStart: 1, selectionEnd: 1,
+    });
+    await page.cdp.send("Input.insertText", { text: key.compose });
+  } else if (key.ctrl !== undefined) {
+    await page.keyboard.down("Control");
+    await page.keyboard.press(key.ctrl);
+    await page.keyboard.up("Control");
+  } else {
+    await page.keyboard.press(key.name);
+  }
+}
+
+// A script of keys: "text:" types its characters one by one, "compose:" a dead key's mark and the
+// letter it makes, a name presses that key, "^x" is Ctrl+x.
+export function keysOf(script) {
+  const keys = [];
+  for (const item of script) {
+    if (item.startsWith("text:")) for (const text of item.slice(5)) keys.push({ text });
+    else if (item.startsWith("compose:")) {
+      const [mark, letter] = [...item.slice(8)];
+      keys.push({ mark, compose: letter });
+    }
+    else if (item.startsWith("^")) keys.push({ ctrl: item.slice(1) });
+    else keys.push({ name: item });
+  }
+  return keys;
+}
+
+function referenceLine(key) {
+  if (key.text !== undefined) return `text ${key.text}`;
+  if (key.compose !== undefined) return `text ${key.compose}`;
+  if (key.ctrl !== undefined) return `key ${key.ctrl.charCodeAt(0) - 96} 0`;
+  const pc = PC_KEYS[key.name];
+  assert.ok(pc, `no PC key for ${key.name}`);
+  return `key ${pc[0]} ${pc[1]}`;
+}
+
+function parseCells(hex) {
+  return Array.from({ length: hex.length / 2 }, (_, at) => parseInt(hex.substr(at * 2, 2), 16));
+}
+
+// The terminal edition's frame at each wait for the keys, run in a directory holding the starter
+// dictionary and the given files, as the browser's storage holds them; and the files it left.
+export function referenceRun(keys, files = {}) {
+  assert.ok(REFERENCE_FRAMES, "MORVEX_REFERENCE_FRAMES is not set");
+  const directory = scratchDirectory("morvex-reference-");
+  try {
+    fs.copyFileSync(STARTER_DICTIONARY, path.join(directory, "TuLo.slv"));
+    for (const [name, bytes] of Object.entries(files))
+      fs.writeFileSync(path.join(directory, name), bytes);
+    const output = execFileSync(REFERENCE_FRAMES, [directory], {
+      input: keys.map(referenceLine).join("\n") + "\n",
+      encoding: "utf8",
+      maxBuffer: 1 << 28,
+    });
+    const frames = output
+      .trim()
+      .split("\n")
+      .map((line) => {
+        const parts = line.split(" ");
+        if (parts[0] === "wait")
+          return { cursor: [+parts[1], +parts[2]], cells: parseCells(parts[3]), ended: null };
+        if (parts[0] === "end")
+          return { cursor: [+parts[2], +parts[3]], cells: parseCells(parts[4]), ended: +parts[1] };
+        return { exhausted: true };
+      });
+    const left = {};
+    for (const name of fs.readdirSync(directory))
+      left[name] = fs.readFileSync(path.join(directory, name));
+    return { frames, files: left };
+  } finally {
+    fs.rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// The rows of a grid as text, through the page's own code page table, for readable failures.
+async function rowsOf(page, cells) {
+  return page.evaluate((grid) => {
+    const rows = [];
+    for (let row = 0; row < 25; ++row) {
+      let text = "";
+      for (let column = 0; column < 80; ++column)
+        text += String.fromCodePoint(Module._morvex_glyph(grid[(row * 80 + column) * 2]));
+      rows.push(text);
+    }
+    return rows;
+  }, cells);
+}
+
+// Asserts the page shows the frame cell for cell, characters and colours, and the cursor.
+export async function assertFrame(page, state, expected, what) {
+  if (state.cells.join() !== expected.cells.join()) {
+    const shown = await rowsOf(page, state.cells);
+    const wanted = await rowsOf(page, expected.cells);
+    for (let index = 0; index < COLUMNS * ROWS; ++index) {
+      const byte = state.cells[index * 2], colour = state.cells[index * 2 + 1];
+      const wantedByte = expected.cells[index * 2], wantedColour = expected.cells[index * 2 + 1];
+      if (byte !== wantedByte || colour !== wantedColour) {
+        const row = Math.floor(index / COLUMNS);
+        assert.fail(
+          `${what}: cell ${(index % COLUMNS) + 1},${row + 1} is byte ${byte} colour ${colour}, ` +
+            `the terminal edition shows byte ${wantedByte} colour ${wantedColour}\n` +
+            `page:     |${shown[row]}|\nterminal: |${wanted[row]}|`,
+        );
+      }
+    }
+  }
+  assert.deepEqual(state.cursor, expected.cursor, `${what}: the cursor`);
+  assert.equal(state.ended, expected.ended, `${what}: the end of the run`);
+}
+
+// Types the keys one by one, each once the program waits for it, and holds every frame it waits
+// with, and the last, to the terminal edition's.
+export async function assertScreensMatch(page, script, files = {}) {
+  const keys = keysOf(script);
+  const { frames, files: left } = referenceRun(keys, files);
+  let state = await pageState(page);
+  for (let index = 0; ; ++index) {
+    const expected = frames[index];
+    assert.ok(expected && !expected.exhausted, `the terminal edition has no frame ${index}`);
+    await assertFrame(page, state, expected, `after ${index} keys (${script.join(" ")})`);
+    if (expected.ended !== null || index === keys.length) break;
+    await sendKey(page, keys[index]);
+    await waitForKeyWait(page, state.waits);
+    state = await pageState(page);
+  }
+  return { state, files: left };
+}

@@ -1,0 +1,32 @@
+// The name of a code point looked up in the generated table of blocks.
+#include "morvex-dict/unicode_names.hpp"
+
+#include <cstdio>
+
+namespace morvex::dict {
+
+std::string_view unicode_name(char32_t code) {
+    for (std::size_t k = 0; k < detail::NAME_BLOCK_COUNT; ++k) {
+        const detail::NameBlock& block = detail::NAME_BLOCKS[k];
+        if (code < block.first || code >= block.end) continue;
+        // Messages are rare: walking a block of at most 256 names is cheap enough.
+        std::string_view names(block.names);
+        for (char32_t skip = code - block.first; skip > 0; --skip)
+            names.remove_prefix(names.find('\n') + 1);
+        return names.substr(0, names.find('\n'));
+    }
+    return {};
+}
+
+std::string describe_character(char32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    std::string described = text;
+    if (const std::string_view name = unicode_name(code); !name.empty()) {
+        described += ' ';
+        described += name;
+    }
+    return described;
+}
+
+} // namespace morvex::dict
