@@ -1,4 +1,4 @@
-// Chooses the run's tone generator on first use and keeps it until the device is closed.
+// Chooses the run's tone generator when first asked for and keeps it until the device is closed.
 #include "console/sound/sound_device.hpp"
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
-// The run's tone generator: the best sound the machine offers, opened when the first tone is
-// asked for, so that nothing of the sound library stands between the start and the first frame.
+// The run's tone generator: the best sound the machine offers, opened as a drill starts (or at
+// the first tone), so that nothing of the sound library stands between the start and the first
+// frame.
 #pragma once
 
 #include <memory>
