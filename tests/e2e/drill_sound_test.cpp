@@ -7,6 +7,7 @@
 #include "drill_session.hpp"
 #include "file_growth.hpp"
 #include "support/alsa_recording.hpp"
+#include "support/expected_tones.hpp"
 #include "support/wav_analysis.hpp"
 
 namespace morvex::e2e {
@@ -14,13 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Note {
-    double hertz;
-    double milliseconds;
-};
-
-constexpr Note TUNE[] = {{250, 270}, {300, 250}, {350, 300}};
-constexpr Note BUZZ = {150, 800};
+using testing::BUZZ;
+using testing::Note;
+using testing::TUNE;
 
 Launch recorded_into(const testing::AlsaRecording& recording) {
     Launch launch;

@@ -9,6 +9,7 @@
 
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
+#include "screen_steps.hpp"
 #include "support/dictionary_entries.hpp"
 #include "support/expected_screens.hpp"
 
@@ -30,9 +31,9 @@ int records_in_a_page() {
     return page_size() / static_cast<int>(ENTRY_SIZE);
 }
 
-std::string typed_forms(int k) {
+std::string numbered_forms(int k) {
     const std::string n = std::to_string(k);
-    return "b" + n + "\rc" + n + "\rp" + n + "\rq" + n + "\r";
+    return typed_forms("b" + n, "c" + n, "p" + n, "q" + n);
 }
 
 // The screens driven up to the write that fails; each waits for the report afterwards.
@@ -44,23 +45,8 @@ std::string typed_forms(int k) {
     if (auto shown = session.wait_for(text_at(1, 6, "Zadej počet")); !shown) return shown;
     session.send(std::to_string(requested) + "\r");
     std::string forms;
-    for (int k = 1; k <= typed; ++k) forms += typed_forms(k);
+    for (int k = 1; k <= typed; ++k) forms += numbered_forms(k);
     session.send(forms);
-    return ::testing::AssertionSuccess();
-}
-
-// Answers every pause of a listing until its closing prompt, then presses Enter.
-::testing::AssertionResult finish_listing(PtySession& session) {
-    for (;;) {
-        const Condition pause = text_at(1, 24, morvex::testing::PAUSE_ROW);
-        auto shown = session.wait_for([&pause](const Screen& screen) {
-            return pause(screen) || listing_footer_shown()(screen);
-        });
-        if (!shown) return shown;
-        if (!pause(session.screen())) break;
-        session.send(" ");
-    }
-    session.send("\r");
     return ::testing::AssertionSuccess();
 }
 

@@ -10,6 +10,7 @@
 
 #include "drill_session.hpp"
 #include "sound_server.hpp"
+#include "support/expected_tones.hpp"
 #include "support/wav_analysis.hpp"
 
 namespace morvex::e2e {
@@ -17,13 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Note {
-    double hertz;
-    double milliseconds;
-};
-
-constexpr Note TUNE[] = {{250, 270}, {300, 250}, {350, 300}};
-constexpr Note BUZZ = {150, 800};
+using testing::BUZZ;
+using testing::Note;
+using testing::TUNE;
 constexpr double PITCH_TOLERANCE = 0.01;
 constexpr double LENGTH_TOLERANCE_MS = 15.0;
 

@@ -16,12 +16,14 @@
 #include "console/pc_colour.hpp"
 #include "console/screen_grid.hpp"
 #include "console/terminal/terminal_renderer.hpp"
+#include "console/terminal/vterm_model.hpp"
 
 using morvex::Cell;
 using morvex::SCREEN_COLUMNS;
 using morvex::SCREEN_ROWS;
 using morvex::ScreenGrid;
 using morvex::TerminalCapabilities;
+using morvex::testing::VtermModel;
 
 namespace {
 
@@ -118,125 +120,55 @@ long colour_code(const VTermColor& colour) {
     std::abort();
 }
 
-class Emulator {
-  public:
-    Emulator(bool back_colour_erase, int columns, int rows)
-        : terminal_(vterm_new(rows, columns)), state_(vterm_obtain_state(terminal_)),
-          screen_(vterm_obtain_screen(terminal_)), back_colour_erase_(back_colour_erase),
-          columns_(columns), rows_(rows) {
-        vterm_set_utf8(terminal_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-
-    void resize(int columns, int rows) {
-        vterm_set_size(terminal_, rows, columns);
-        columns_ = columns;
-        rows_ = rows;
-    }
-    ~Emulator() { vterm_free(terminal_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    // libvterm always erases in the current background; a terminal without that erases in its
-    // default one, which the renderer must then paint over.
-    void feed(std::string_view bytes) {
-        if (back_colour_erase_) return write(bytes);
-        std::size_t from = 0;
-        for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
-            if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
-            std::size_t end = at + 2;
-            while (end < bytes.size() &&
-                   (bytes[end] == ';' || (bytes[end] >= '0' && bytes[end] <= '9')))
-                ++end;
-            if (end == bytes.size() || (bytes[end] != 'J' && bytes[end] != 'K')) continue;
-            write(bytes.substr(from, at - from));
-            erase_in_default_background(bytes.substr(at, end + 1 - at));
-            from = end + 1;
-            at = end;
-        }
-        write(bytes.substr(from));
-    }
-
-    void check(const ScreenGrid& grid, const TerminalCapabilities& capabilities, int frame) const {
-        const Expected black = expected_of(Cell{' ', 0}, capabilities);
-        // The window outside the screen is black too, with or without back colour erase.
-        for (int row = 1; row <= rows_; ++row) {
-            for (int column = 1; column <= columns_; ++column) {
-                if (column <= SCREEN_COLUMNS && row <= SCREEN_ROWS) continue;
-                VTermScreenCell shown{};
-                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
-                if (colour_code(shown.bg) != black.background)
-                    fail(frame, row, column, "background outside", black.background,
-                         colour_code(shown.bg));
-                if (shown.attrs.blink) fail(frame, row, column, "blink outside", 0, 1);
-            }
-        }
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-                VTermScreenCell shown{};
-                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &shown);
-                const Expected expected = expected_of(grid.at(column, row), capabilities);
-                const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
-                if (glyph != expected.glyph && !(expected.blank && glyph == U' '))
-                    fail(frame, row, column, "glyph", expected.glyph, glyph);
-                if (shown.chars[0] != 0 && shown.chars[1] != 0)
-                    fail(frame, row, column, "combined glyph", 0, shown.chars[1]);
-                if (shown.width != 1) fail(frame, row, column, "width", 1, shown.width);
-                // The PC console's background is black under every cell.
-                if (colour_code(shown.bg) != expected.background)
-                    fail(frame, row, column, "background", expected.background,
-                         colour_code(shown.bg));
-                // Blink would show on a blank where a terminal draws it as a bright background.
-                if (shown.attrs.blink != expected.blink)
-                    fail(frame, row, column, "blink", expected.blink, shown.attrs.blink);
-                if (expected.blank) continue; // the foreground does not show on a blank
-                if (colour_code(shown.fg) != expected.foreground)
-                    fail(frame, row, column, "foreground", expected.foreground,
-                         colour_code(shown.fg));
-                if (shown.attrs.bold != expected.bold)
-                    fail(frame, row, column, "bold", expected.bold, shown.attrs.bold);
-                if (shown.attrs.reverse || shown.attrs.underline || shown.attrs.italic ||
-                    shown.attrs.strike || shown.attrs.font != 0)
-                    fail(frame, row, column, "other attributes", 0, 1);
-            }
-        }
-        VTermPos cursor{};
-        vterm_state_get_cursorpos(state_, &cursor);
-        if (cursor.row != grid.row - 1 || cursor.col != grid.column - 1) {
-            std::fprintf(stderr,
-                         "frame %d: cursor expected at row %d, column %d, got row %d, column %d\n",
-                         frame, grid.row, grid.column, cursor.row + 1, cursor.col + 1);
-            std::abort();
+// Every cell of the window as libvterm shows it against the grid, and the cursor.
+void check(const VtermModel& terminal, const ScreenGrid& grid,
+           const TerminalCapabilities& capabilities, int frame) {
+    const Expected black = expected_of(Cell{' ', 0}, capabilities);
+    // The window outside the screen is black too, with or without back colour erase.
+    for (int row = 1; row <= terminal.rows(); ++row) {
+        for (int column = 1; column <= terminal.columns(); ++column) {
+            if (column <= SCREEN_COLUMNS && row <= SCREEN_ROWS) continue;
+            const VTermScreenCell shown = terminal.cell(column, row);
+            if (colour_code(shown.bg) != black.background)
+                fail(frame, row, column, "background outside", black.background,
+                     colour_code(shown.bg));
+            if (shown.attrs.blink) fail(frame, row, column, "blink outside", 0, 1);
         }
     }
-
-  private:
-    void write(std::string_view bytes) {
-        if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            const VTermScreenCell shown = terminal.cell(column, row);
+            const Expected expected = expected_of(grid.at(column, row), capabilities);
+            const char32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+            if (glyph != expected.glyph && !(expected.blank && glyph == U' '))
+                fail(frame, row, column, "glyph", expected.glyph, glyph);
+            if (shown.chars[0] != 0 && shown.chars[1] != 0)
+                fail(frame, row, column, "combined glyph", 0, shown.chars[1]);
+            if (shown.width != 1) fail(frame, row, column, "width", 1, shown.width);
+            // The PC console's background is black under every cell.
+            if (colour_code(shown.bg) != expected.background)
+                fail(frame, row, column, "background", expected.background, colour_code(shown.bg));
+            // Blink would show on a blank where a terminal draws it as a bright background.
+            if (shown.attrs.blink != expected.blink)
+                fail(frame, row, column, "blink", expected.blink, shown.attrs.blink);
+            if (expected.blank) continue; // the foreground does not show on a blank
+            if (colour_code(shown.fg) != expected.foreground)
+                fail(frame, row, column, "foreground", expected.foreground, colour_code(shown.fg));
+            if (shown.attrs.bold != expected.bold)
+                fail(frame, row, column, "bold", expected.bold, shown.attrs.bold);
+            if (shown.attrs.reverse || shown.attrs.underline || shown.attrs.italic ||
+                shown.attrs.strike || shown.attrs.font != 0)
+                fail(frame, row, column, "other attributes", 0, 1);
+        }
     }
-
-    void erase_in_default_background(std::string_view erase) {
-        VTermValue background{};
-        vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &background);
-        write("\x1b[49m");
-        write(erase);
-        const long code = colour_code(background.color);
-        if (code < 0)
-            write("\x1b[49m");
-        else if (code < 256)
-            write("\x1b[48;5;" + std::to_string(code) + "m");
-        else
-            write("\x1b[48;2;" + std::to_string(code >> 16 & 0xFF) + ";" +
-                  std::to_string(code >> 8 & 0xFF) + ";" + std::to_string(code & 0xFF) + "m");
+    const auto [cursor_column, cursor_row] = terminal.cursor();
+    if (cursor_row != grid.row || cursor_column != grid.column) {
+        std::fprintf(stderr,
+                     "frame %d: cursor expected at row %d, column %d, got row %d, column %d\n",
+                     frame, grid.row, grid.column, cursor_row, cursor_column);
+        std::abort();
     }
-
-    VTerm* terminal_;
-    VTermState* state_;
-    VTermScreen* screen_;
-    bool back_colour_erase_;
-    int columns_;
-    int rows_;
-};
+}
 
 // The renderer's bytes may hold no control byte but the escapes, carriage returns and line feeds
 // of its own moves: a cell's control byte goes out as its glyph.
@@ -268,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     morvex::TerminalRenderer renderer(capabilities);
     renderer.set_window(columns, rows);
-    Emulator terminal(capabilities.back_colour_erase, columns, rows);
+    VtermModel terminal(columns, rows, capabilities.back_colour_erase);
     ScreenGrid grid;
     int frame = 0;
     auto show = [&] {
@@ -276,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         renderer.render(grid, bytes);
         check_controls(bytes, frame);
         terminal.feed(bytes);
-        terminal.check(grid, capabilities, frame);
+        check(terminal, grid, capabilities, frame);
         ++frame;
     };
 

@@ -103,55 +103,16 @@ XTerminalWindow::XTerminalWindow(const XDisplay& display, Kind kind, const std::
     const std::filesystem::path window_file = scratch_.path() / "window";
     const std::string wrapped = "echo $WINDOWID >'" + window_file.string() + "'; " + command;
     const std::string geometry = std::to_string(columns) + "x" + std::to_string(rows) + "+0+0";
-    std::vector<std::string> arguments;
-    if (kind == Kind::xterm)
-        arguments = {installed("xterm"),
-                     "-display",
-                     display.name(),
-                     "-geometry",
-                     geometry,
-                     "-fa",
-                     "DejaVu Sans Mono",
-                     "-fs",
-                     "10",
-                     "-tn",
-                     term,
-                     "-bg",
-                     "white",
-                     "-fg",
-                     "black",
-                     "-cr",
-                     "black",
-                     "-b",
-                     "0",
-                     "+sb",
-                     "-e",
-                     "/bin/sh",
-                     "-c",
-                     wrapped};
-    else
-        arguments = {installed("urxvt"),
-                     "-display",
-                     display.name(),
-                     "-geometry",
-                     geometry,
-                     "-fn",
-                     "xft:DejaVu Sans Mono:pixelsize=14",
-                     "-tn",
-                     term,
-                     "-bg",
-                     "white",
-                     "-fg",
-                     "black",
-                     "-cr",
-                     "black",
-                     "-b",
-                     "0",
-                     "+sb",
-                     "-e",
-                     "/bin/sh",
-                     "-c",
-                     wrapped};
+    // The two take the same options but for the font's.
+    std::vector<std::string> arguments =
+        kind == Kind::xterm
+            ? std::vector<std::string>{installed("xterm"), "-fa", "DejaVu Sans Mono", "-fs", "10"}
+            : std::vector<std::string>{installed("urxvt"), "-fn",
+                                       "xft:DejaVu Sans Mono:pixelsize=14"};
+    arguments.insert(arguments.end(), std::initializer_list<std::string>{
+                                          "-display", display.name(), "-geometry", geometry, "-tn",
+                                          term, "-bg", "white", "-fg", "black", "-cr", "black",
+                                          "-b", "0", "+sb", "-e", "/bin/sh", "-c", wrapped});
     terminal_ = std::make_unique<BackgroundProcess>(arguments, test_environment(), directory);
     const Clock::time_point deadline = Clock::now() + 15s;
     while (Clock::now() < deadline && terminal_->running()) {

@@ -64,6 +64,12 @@ void VtermModel::feed(std::string_view bytes) {
     write(bytes.substr(from));
 }
 
+void VtermModel::resize(int columns, int rows) {
+    vterm_set_size(terminal_, rows, columns);
+    columns_ = columns;
+    rows_ = rows;
+}
+
 void VtermModel::write(std::string_view bytes) {
     if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
 }

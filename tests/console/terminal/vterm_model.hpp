@@ -23,6 +23,8 @@ class VtermModel {
     // Bytes from 0xA0 show these characters; 0x80 to 0x9F act as the C1 controls they are.
     void use_single_byte_charset(const std::array<char32_t, 96>& upper_characters);
     void feed(std::string_view bytes);
+    // The window resized, as a terminal's window is dragged: the cells kept where they fit.
+    void resize(int columns, int rows);
 
     VTermScreenCell cell(int column, int row) const;
     // `length` cells from (column, row) as UTF-8, a blank for an empty cell.
