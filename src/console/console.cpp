@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "console/console_state.hpp"
 
@@ -131,9 +130,11 @@ void prepare_tone() {
 }
 
 void stop_run(int error, const char* place) {
-    char report[96];
-    std::snprintf(report, sizeof report, "Runtime error %03d at %s.", error, place);
-    write_text(report);
+    char number[16];
+    const std::size_t length = std::to_chars(number, number + sizeof number, error).ptr - number;
+    std::string report = "Runtime error ";
+    report.append(length < 3 ? 3 - length : 0, '0').append(number, length);
+    write_text(report + " at " + place + ".");
     end_line();
     end_run(error);
 }

@@ -62,6 +62,11 @@ template <std::size_t N> struct Utf8Literal {
     }
 };
 
+// Never defined nor constant: a program text that reaches one of these fails to compile, the
+// compiler naming the fault, in builds with exceptions and without alike.
+void program_text_has_truncated_utf8();
+void program_text_has_a_character_cp852_lacks();
+
 struct DecodedChar {
     char32_t code;
     std::size_t length;
@@ -70,7 +75,7 @@ struct DecodedChar {
 constexpr DecodedChar decode_utf8(const char* text, std::size_t available) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length > available) throw "truncated UTF-8 in a program text";
+    if (length > available) program_text_has_truncated_utf8();
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) code = code << 6 | (text[i] & 0x3F);
     return {code, length};
@@ -86,7 +91,7 @@ template <Utf8Literal S> struct Cp852Text {
         for (std::size_t i = 0; i < size;) {
             const DecodedChar decoded = decode_utf8(S.text + i, size - i);
             const int byte = cp852_from_unicode(decoded.code);
-            if (byte < 0) throw "a program text holds a character that code page 852 lacks";
+            if (byte < 0) program_text_has_a_character_cp852_lacks();
             result.bytes[result.length++] = static_cast<char>(byte);
             i += decoded.length;
         }

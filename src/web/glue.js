@@ -1,8 +1,9 @@
 // The page around the program: it draws the 80 x 25 cells the program presents, turns browser
 // keys into PC keys, sounds the speaker's square wave on Web Audio, keeps the dictionaries in the
-// browser's storage, and takes dictionaries in and out while the menu waits. Emscripten places
-// this before its own code, which calls back into Module.morvexScreen, morvexKeys, morvexAudio
-// and morvexFinish.
+// browser's storage (through web_files.js), and takes dictionaries in and out while the menu
+// waits. Emscripten places this before its own code, which calls back into Module.morvexScreen,
+// morvexKeys, morvexAudio and morvexFinish. What others read (the tests, emscripten's runtime)
+// is named in quotes, which the minifier keeps.
 "use strict";
 
 (() => {
@@ -26,11 +27,12 @@
 
   // The PC keys the browser's key names stand for: character, or 0 and the scan code.
   const SCAN_CODES = {
-    Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f,
-    ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53, F11: 0x85, F12: 0x86,
+    "Home": 0x47, "ArrowUp": 0x48, "PageUp": 0x49, "ArrowLeft": 0x4b, "ArrowRight": 0x4d,
+    "End": 0x4f, "ArrowDown": 0x50, "PageDown": 0x51, "Insert": 0x52, "Delete": 0x53,
+    "F11": 0x85, "F12": 0x86,
   };
   for (let number = 1; number <= 10; ++number) SCAN_CODES["F" + number] = 0x3a + number;
-  const CHARACTER_KEYS = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  const CHARACTER_KEYS = { "Enter": 13, "Backspace": 8, "Escape": 27, "Tab": 9 };
   // The Ctrl keys the line editor uses; the browser keeps the others (copy, paste, new tab).
   const CONTROL_LETTERS = "adfs";
 
@@ -172,7 +174,7 @@
     // A typed text: each character the code page has, as the key that types it.
     type(text) {
       for (const character of text) {
-        const byte = Module._morvex_cp852_byte(character.codePointAt(0));
+        const byte = Module["_morvex_cp852_byte"](character.codePointAt(0));
         if (byte >= 0) this.push(byte);
       }
     },
@@ -273,7 +275,7 @@
     // Browsers start audio only from a gesture: the first key or touch.
     start() {
       if (!this.context) {
-        const Context = window.AudioContext || window.webkitAudioContext;
+        const Context = window.AudioContext || window["webkitAudioContext"];
         if (!Context) return;
         this.context = new Context({ latencyHint: "interactive" });
         this.gain = this.context.createGain();
@@ -339,64 +341,43 @@
   // ---- The dictionaries in the browser -------------------------------------------------------
 
   const store = {
-    saving: null,
-    again: false,
-
-    // Saves what changed since the last save; a save asked for meanwhile follows it.
+    // Saves what changed since the last save; resolves when it is written.
     save() {
-      if (this.saving) {
-        this.again = true;
-        return this.saving;
-      }
-      this.saving = new Promise((done) =>
-        FS.syncfs(false, (error) => {
-          if (error) page.message("Slovníky se nepodařilo uložit v prohlížeči.");
-          done();
-        }),
-      ).then(() => {
-        this.saving = null;
-        if (this.again) {
-          this.again = false;
-          return this.save();
-        }
-      });
-      return this.saving;
+      return FILES.save().catch(() => page.message("Slovníky se nepodařilo uložit v prohlížeči."));
     },
 
+    // The learner's dictionaries from the browser's storage, and on the first visit the starter
+    // dictionary's text, fetched meanwhile; the program starts once both are in.
     load() {
-      FS.mkdir(DICTIONARIES);
-      FS.mount(IDBFS, {}, DICTIONARIES);
       addRunDependency("morvex-dictionaries");
-      FS.syncfs(true, (error) => {
-        if (error) page.message("Uložené slovníky se nepodařilo načíst.");
-        FS.chdir(DICTIONARIES);
-        if (FS.analyzePath(STARTER_MARK).exists) {
-          removeRunDependency("morvex-dictionaries");
-          return;
-        }
-        fetch("TuLo.tsv")
-          .then((response) => (response.ok ? response.arrayBuffer() : null))
-          .then((bytes) => bytes && FS.writeFile(STARTER_SOURCE, new Uint8Array(bytes)))
-          .catch(() => page.message("Výchozí slovník TuLo se nepodařilo stáhnout."))
-          .finally(() => removeRunDependency("morvex-dictionaries"));
-      });
+      const starter = fetch("TuLo.tsv").then((response) => (response.ok ? response.arrayBuffer() : null));
+      FILES.keep(DICTIONARIES)
+        .catch(() => page.message("Uložené slovníky se nepodařilo načíst."))
+        .then(() => {
+          FILES.cwd = DICTIONARIES;
+          if (FILES.exists(STARTER_MARK)) return;
+          return starter.then((bytes) => bytes && FILES.writeFile(STARTER_SOURCE, bytes));
+        })
+        .catch(() => page.message("Výchozí slovník TuLo se nepodařilo stáhnout."))
+        .finally(() => removeRunDependency("morvex-dictionaries"));
+      starter.catch(() => {});
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
     },
 
     // On the first visit the starter dictionary is made from its text, once.
     installStarter() {
-      if (!FS.analyzePath(STARTER_SOURCE).exists) return;
-      if (!FS.analyzePath("TuLo.slv").exists) {
+      if (!FILES.exists(STARTER_SOURCE)) return;
+      if (!FILES.exists("TuLo.slv")) {
         const refusal = callText("morvex_import", STARTER_SOURCE, "TuLo.slv", 1);
         if (refusal) page.message("Výchozí slovník TuLo nelze vytvořit: " + refusal);
       }
-      FS.writeFile(STARTER_MARK, "");
-      FS.unlink(STARTER_SOURCE);
+      FILES.writeFile(STARTER_MARK, new Uint8Array(0));
+      FILES.removeFile(STARTER_SOURCE);
     },
 
     names() {
-      return FS.readdir(".")
-        .filter((name) => name.endsWith(".slv") && FS.isFile(FS.stat(name).mode))
+      return FILES.fileNames(DICTIONARIES)
+        .filter((name) => name.endsWith(".slv"))
         .map((name) => name.slice(0, -4))
         .sort();
     },
@@ -442,7 +423,8 @@
     listNames() {
       const select = byId("download-name");
       const chosen = select.value;
-      select.replaceChildren(
+      // Quoted: newer than the minifier's list of the browser's names.
+      select["replaceChildren"](
         ...store.names().map((name) => {
           const option = document.createElement("option");
           option.value = option.textContent = name;
@@ -467,10 +449,10 @@
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (!page.menuWaits) return this.report("Slovník lze nahrát, jen když čeká hlavní menu.", true);
       const source = "/tmp/import";
-      FS.writeFile(source, bytes);
+      FILES.writeFile(source, bytes);
       const isTsv = !/\.slv$/i.test(file.name);
       const refusal = callText("morvex_import", source, name + ".slv", isTsv ? 1 : 0);
-      FS.unlink(source);
+      FILES.removeFile(source);
       if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + refusal, true);
       await store.save();
       this.listNames();
@@ -480,13 +462,13 @@
     download(asTsv) {
       const name = byId("download-name").value;
       if (!name || !page.menuWaits) return;
-      let bytes = FS.readFile(name + ".slv");
+      let bytes = FILES.readFile(name + ".slv");
       if (asTsv) {
         const target = "/tmp/export.tsv";
         const refusal = callText("morvex_export_tsv", name + ".slv", target);
         if (refusal) return this.report("Slovník " + name + " nelze stáhnout: " + refusal, true);
-        bytes = FS.readFile(target);
-        FS.unlink(target);
+        bytes = FILES.readFile(target);
+        FILES.removeFile(target);
       }
       const type = asTsv ? "text/tab-separated-values;charset=utf-8" : "application/octet-stream";
       const link = document.createElement("a");
@@ -569,18 +551,18 @@
   };
 
   // What the tests and a curious learner may read back: the grid as shown.
-  window.morvexPage = {
-    cells: () => screen.cells.slice(),
-    cursor: () => [screen.column, screen.row],
-    rowText: (row) => screen.rowText(row - 1),
-    blinkVisible: () => screen.blinkVisible,
-    frames: () => page.frames,
-    waits: () => page.waits,
-    ended: () => page.ended,
-    waitingForKey: () => page.waitingForKey,
-    menuWaits: () => page.menuWaits,
-    saved: () => store.saving === null,
-    timings: () => ({ firstFrame: page.firstFrameAt, keyToFrame: page.keyToFrame.slice() }),
+  window["morvexPage"] = {
+    "cells": () => screen.cells.slice(),
+    "cursor": () => [screen.column, screen.row],
+    "rowText": (row) => screen.rowText(row - 1),
+    "blinkVisible": () => screen.blinkVisible,
+    "frames": () => page.frames,
+    "waits": () => page.waits,
+    "ended": () => page.ended,
+    "waitingForKey": () => page.waitingForKey,
+    "menuWaits": () => page.menuWaits,
+    "saved": () => FILES.saving === null && FILES.changed.size === 0,
+    "timings": () => ({ "firstFrame": page.firstFrameAt, "keyToFrame": page.keyToFrame.slice() }),
   };
 
   Module.morvexScreen = screen;
@@ -594,22 +576,27 @@
     await new Promise(() => {});
   };
 
-  Module.preRun = [
+  // The dictionaries and the font load while the program's code compiles: started as soon as
+  // emscripten's code below has been read, which holds the files and the run's dependencies.
+  Promise.resolve().then(() => {
+    store.load();
+    addRunDependency("morvex-font");
+    fetch("font.bin")
+      .then((response) => response.arrayBuffer())
+      .then((bytes) => (screen.font = new Uint8Array(bytes)))
+      .catch(() => page.message("Písmo obrazovky se nepodařilo načíst."))
+      .finally(() => removeRunDependency("morvex-font"));
+  });
+
+  Module["preRun"] = [
     () => {
       screen.attach();
       page.attach();
-      store.load();
-      addRunDependency("morvex-font");
-      fetch("font.bin")
-        .then((response) => response.arrayBuffer())
-        .then((bytes) => (screen.font = new Uint8Array(bytes)))
-        .catch(() => page.message("Písmo obrazovky se nepodařilo načíst."))
-        .finally(() => removeRunDependency("morvex-font"));
     },
   ];
 
-  Module.onRuntimeInitialized = () => {
-    screen.glyphs = Array.from({ length: 256 }, (_, byte) => Module._morvex_glyph(byte));
+  Module["onRuntimeInitialized"] = () => {
+    screen.glyphs = Array.from({ length: 256 }, (_, byte) => Module["_morvex_glyph"](byte));
     store.installStarter();
     keys.attach();
     transfer.attach();
@@ -617,10 +604,10 @@
 
   // A fault inside the program (not one of its own runtime errors, which end the run through
   // morvexFinish) is shown the same way, with nothing thrown into the page.
-  Module.onAbort = () => {
+  Module["onAbort"] = () => {
     audio.toneOff();
     page.message("Program narazil na vnitřní chybu.");
     page.finish(-1);
   };
-  Module.print = Module.printErr = () => {};
+  Module["print"] = Module["printErr"] = () => {};
 })();

@@ -2,7 +2,7 @@
 // the starter dictionary copied in once, import and download beside the screen, and the site
 // working offline after the first visit without a request beyond its own origin.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -136,11 +136,19 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   const refused = await importFile(page, bad, "spatne");
   assert.ok(refused.refused, refused.text);
   assert.match(refused.text, /nebyl nahrán/);
-  assert.match(refused.text, /řádek 2:/);
-  assert.match(refused.text, /řádek 4:/);
   assert.doesNotMatch(refused.text, /řádek [13]:/);
-  assert.throws(() => execFileSync(MORVEX_DICT, ["import", bad, path.join(directory, "x.slv")],
-                                   { stdio: "pipe" }), "morvex-dict refuses it too");
+  // morvex-dict refuses it too, in Czech with the same words, which the page gives by line (the
+  // page names a character by its code point alone).
+  const czech = { ...process.env, LC_ALL: "C.UTF-8", LANGUAGE: "cs" };
+  const tool = spawnSync(MORVEX_DICT, ["import", bad, path.join(directory, "x.slv")],
+                         { env: czech, encoding: "utf8" });
+  assert.equal(tool.status, 1, tool.stderr);
+  const problems = tool.stderr.trim().split("\n").map((line) => {
+    const [, number, detail] = /^[^:]+:(\d+)(?::\d+)?: (.*)$/.exec(line);
+    return `řádek ${number}: ${detail.replace(/ \((U\+[0-9A-F]+) [^)]*\)/g, " ($1)")}`;
+  });
+  assert.deepEqual(problems.map((problem) => problem.slice(0, 9)), ["řádek 2: ", "řádek 4: "]);
+  for (const problem of problems) assert.ok(refused.text.includes(problem), `${problem}\n${refused.text}`);
   assert.ok(!(await page.$$eval("#download-name option", (options) => options.map((o) => o.value))).includes("spatne"));
 
   const stored = await importFile(page, good, "slovesa");

@@ -1,28 +1,7 @@
-// gettext's catalogue lookups, and the numbered places filled in.
+// The numbered places of a message filled in, and the quotes around a shown text.
 #include "morvex-dict/messages.hpp"
 
-#include <clocale>
-#include <cstdlib>
-#include <libintl.h>
-
 namespace morvex::dict {
-
-void start_messages(const char* installed_locale_dir) {
-    std::setlocale(LC_ALL, "");
-    const char* directory = std::getenv(LOCALE_DIR_VARIABLE);
-    ::bindtextdomain(TEXT_DOMAIN,
-                     directory != nullptr && *directory != '\0' ? directory : installed_locale_dir);
-    // Everything the tool prints is UTF-8, as its TSV text is, whatever the locale's own code set.
-    ::bind_textdomain_codeset(TEXT_DOMAIN, "UTF-8");
-}
-
-std::string tr(const char* english) {
-    return ::dgettext(TEXT_DOMAIN, english);
-}
-
-std::string tr_n(const char* one, const char* many, unsigned long n) {
-    return ::dngettext(TEXT_DOMAIN, one, many, n);
-}
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string text;
@@ -37,6 +16,13 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
             text += pattern[i];
         }
     }
+    return text;
+}
+
+std::string hex(unsigned long value, std::size_t digits) {
+    std::string text;
+    for (; value != 0 || text.size() < digits; value >>= 4)
+        text.insert(0, 1, "0123456789ABCDEF"[value & 0xF]);
     return text;
 }
 

@@ -32,6 +32,10 @@ constexpr const char* untranslated(const char* english) {
 // The pattern with each {k} replaced by the k-th value.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
+// The value in upper-case hexadecimal digits, at least `digits` of them, as messages name bytes
+// and code points.
+std::string hex(unsigned long value, std::size_t digits);
+
 // The text between quotes, as the messages show a form or a file's word.
 std::string quoted(std::string_view text);
 

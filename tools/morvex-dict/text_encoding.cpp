@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "console/utf8.hpp"
 #include "morvex-dict/messages.hpp"
@@ -88,9 +87,7 @@ char lower(char c) {
 }
 
 std::string hex_byte(unsigned char byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
+    return "0x" + hex(byte, 2);
 }
 
 // A place in text: line ends are line feeds, or carriage returns in a file without line feeds;

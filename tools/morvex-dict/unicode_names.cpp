@@ -1,7 +1,7 @@
 // The name of a code point looked up in the generated table of blocks.
 #include "morvex-dict/unicode_names.hpp"
 
-#include <cstdio>
+#include "morvex-dict/messages.hpp"
 
 namespace morvex::dict {
 
@@ -19,9 +19,7 @@ std::string_view unicode_name(char32_t code) {
 }
 
 std::string describe_character(char32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
-    std::string described = text;
+    std::string described = "U+" + hex(code, 4);
     if (const std::string_view name = unicode_name(code); !name.empty()) {
         described += ' ';
         described += name;

@@ -1,0 +1,484 @@
+// The browser edition's files: the program's POSIX calls answered over a tree of paths in the
+// page's memory, whose dictionary folder is kept in the browser's IndexedDB between visits. It
+// takes the place of emscripten's own file system, which alone weighs more than the site may; the
+// program asks no more of files than what is here (no links, no locks another process could hold).
+
+mergeInto(LibraryManager.library, {
+  $FILES__postset: "FILES.start();",
+  $FILES: {
+    // Every folder and file by its absolute path. A file's bytes may run past its size.
+    nodes: null,
+    lastIno: 0,
+    cwd: "/",
+    // The open descriptors, each its node (held while open, even once unlinked or renamed over),
+    // flags and position; 0 to 2 are the standard streams.
+    streams: null,
+    // The folder kept in IndexedDB, its paths changed since the last save, and the save running.
+    kept: null,
+    database: null,
+    changed: null,
+    saving: null,
+    saveAgain: false,
+
+    start: function () {
+      FILES.nodes = new Map();
+      FILES.streams = [];
+      FILES.changed = new Set();
+      FILES.add("/", true);
+      FILES.add("/tmp", true);
+    },
+
+    absolute: function (path) {
+      const parts = [];
+      for (const part of (path.startsWith("/") ? path : FILES.cwd + "/" + path).split("/")) {
+        if (part === "..") parts.pop();
+        else if (part !== "" && part !== ".") parts.push(part);
+      }
+      return "/" + parts.join("/");
+    },
+
+    pathAt: function (pointer) {
+      return FILES.absolute(UTF8ToString(pointer));
+    },
+
+    parentOf: function (path) {
+      return path.slice(0, Math.max(1, path.lastIndexOf("/")));
+    },
+
+    // The folder a new entry at `path` goes in, or the error that keeps it out.
+    parentFolder: function (path) {
+      const parent = FILES.nodes.get(FILES.parentOf(path));
+      if (!parent) return -{{{ cDefine("ENOENT") }}};
+      return parent.directory ? parent : -{{{ cDefine("ENOTDIR") }}};
+    },
+
+    add: function (path, directory) {
+      const node = { directory, path, ino: ++FILES.lastIno, bytes: new Uint8Array(0), size: 0 };
+      FILES.nodes.set(path, node);
+      FILES.changedAt(path);
+      return node;
+    },
+
+    changedAt: function (path) {
+      const kept = FILES.kept;
+      if (kept !== null && path.startsWith(kept + "/")) FILES.changed.add(path);
+    },
+
+    hasChildren: function (path) {
+      for (const other of FILES.nodes.keys()) if (other.startsWith(path + "/")) return true;
+      return false;
+    },
+
+    stream: function (fd) {
+      return fd >= 3 ? FILES.streams[fd] : undefined;
+    },
+
+    open: function (node, flags) {
+      let fd = 3;
+      while (FILES.streams[fd]) ++fd;
+      FILES.streams[fd] = { node, flags, position: 0 };
+      return fd;
+    },
+
+    resize: function (node, size) {
+      if (size > node.bytes.length) {
+        const bytes = new Uint8Array(Math.max(size, node.bytes.length * 2, 256));
+        bytes.set(node.bytes.subarray(0, node.size));
+        node.bytes = bytes;
+      } else if (size > node.size) {
+        node.bytes.fill(0, node.size, size);
+      }
+      node.size = size;
+      FILES.changedAt(node.path);
+    },
+
+    // The bytes of the buffers an iovec array names, read or written at `position`; the count.
+    transfer: function (node, iov, iovcnt, position, writing) {
+      let done = 0;
+      for (let index = 0; index < iovcnt; ++index) {
+        const pointer = {{{ makeGetValue("iov", "index * 8", "i32") }}};
+        const length = {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
+        const at = position + done;
+        if (writing) {
+          if (at + length > node.size) FILES.resize(node, at + length);
+          node.bytes.set(HEAPU8.subarray(pointer, pointer + length), at);
+          FILES.changedAt(node.path);
+          done += length;
+        } else {
+          const got = Math.max(0, Math.min(length, node.size - at));
+          HEAPU8.set(node.bytes.subarray(at, at + got), pointer);
+          done += got;
+          if (got < length) break;
+        }
+      }
+      return done;
+    },
+
+    statInto: function (node, buf) {
+      const mode = node.directory ? {{{ cDefine("S_IFDIR") }}} | 0o755 : {{{ cDefine("S_IFREG") }}} | 0o644;
+      const size = node.directory ? 4096 : node.size;
+      HEAPU8.fill(0, buf, buf + {{{ C_STRUCTS.stat.__size__ }}});
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_dev, 1, "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.__st_ino_truncated, "node.ino", "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_mode, "mode", "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_nlink, 1, "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_size, "size", "i64") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_blksize, 4096, "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_blocks, "Math.ceil(size / 512)", "i32") }}};
+      {{{ makeSetValue("buf", C_STRUCTS.stat.st_ino, "node.ino", "i64") }}};
+      return 0;
+    },
+
+    // ---- For the page: the kept folder, and whole files in and out ----
+
+    // Makes `folder` the kept one and fills it from IndexedDB; resolves once it is there.
+    keep: function (folder) {
+      if (!FILES.nodes.has(folder)) FILES.add(folder, true);
+      FILES.kept = folder;
+      return new Promise((resolve, reject) => {
+        const opening = indexedDB.open("morvex", 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore("files");
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          FILES.database = opening.result;
+          const store = FILES.database.transaction("files").objectStore("files");
+          const reading = store.openCursor();
+          reading.onerror = () => reject(reading.error);
+          reading.onsuccess = () => {
+            const cursor = reading.result;
+            if (!cursor) return resolve();
+            const path = String(cursor.key);
+            if (path.startsWith(folder + "/") && !FILES.nodes.has(path)) {
+              const node = FILES.add(path, false);
+              node.bytes = new Uint8Array(cursor.value);
+              node.size = node.bytes.length;
+            }
+            cursor.continue();
+          };
+        };
+      }).finally(() => FILES.changed.clear());
+    },
+
+    // Writes what changed in the kept folder to IndexedDB; a save asked for meanwhile follows it.
+    save: function () {
+      if (FILES.saving) {
+        FILES.saveAgain = true;
+        return FILES.saving;
+      }
+      FILES.saving = FILES.saveChanged().finally(() => {
+        FILES.saving = null;
+        if (FILES.saveAgain) {
+          FILES.saveAgain = false;
+          return FILES.save();
+        }
+      });
+      return FILES.saving;
+    },
+
+    saveChanged: function () {
+      if (!FILES.database || FILES.changed.size === 0) return Promise.resolve();
+      const changed = [...FILES.changed];
+      FILES.changed.clear();
+      return new Promise((resolve, reject) => {
+        // Committed to disk before it counts as saved, where the browser lets a page ask that.
+        const transaction = FILES.database.transaction("files", "readwrite", { durability: "strict" });
+        const store = transaction.objectStore("files");
+        for (const path of changed) {
+          const node = FILES.nodes.get(path);
+          if (node && !node.directory) store.put(node.bytes.slice(0, node.size), path);
+          else store.delete(path);
+        }
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = transaction.onabort = () => {
+          for (const path of changed) FILES.changed.add(path);
+          reject(transaction.error);
+        };
+      });
+    },
+
+    exists: function (path) {
+      return FILES.nodes.has(FILES.absolute(path));
+    },
+
+    readFile: function (path) {
+      const node = FILES.nodes.get(FILES.absolute(path));
+      return node && !node.directory ? node.bytes.slice(0, node.size) : null;
+    },
+
+    writeFile: function (path, bytes) {
+      path = FILES.absolute(path);
+      const node = FILES.nodes.get(path) || FILES.add(path, false);
+      node.bytes = new Uint8Array(bytes);
+      node.size = node.bytes.length;
+      FILES.changedAt(path);
+    },
+
+    removeFile: function (path) {
+      path = FILES.absolute(path);
+      FILES.nodes.delete(path);
+      FILES.changedAt(path);
+    },
+
+    // The names of the files (not folders) in `folder`.
+    fileNames: function (folder) {
+      folder = FILES.absolute(folder);
+      const names = [];
+      FILES.nodes.forEach((node, path) => {
+        if (!node.directory && FILES.parentOf(path) === folder) names.push(path.slice(folder.length + 1));
+      });
+      return names;
+    },
+  },
+
+  // ---- The program's calls: a negative errno for a failed system call, a WASI errno else ----
+
+  __syscall_open__deps: ["$FILES"],
+  __syscall_open: function (pathPointer, flags, varargs) {
+    const path = FILES.pathAt(pathPointer);
+    let node = FILES.nodes.get(path);
+    const creating = flags & {{{ cDefine("O_CREAT") }}};
+    const writing = (flags & {{{ cDefine("O_ACCMODE") }}}) !== {{{ cDefine("O_RDONLY") }}};
+    if (node && creating && flags & {{{ cDefine("O_EXCL") }}}) return -{{{ cDefine("EEXIST") }}};
+    if (!node) {
+      if (!creating) return -{{{ cDefine("ENOENT") }}};
+      const parent = FILES.parentFolder(path);
+      if (typeof parent === "number") return parent;
+      node = FILES.add(path, false);
+    } else if (node.directory && writing) {
+      return -{{{ cDefine("EISDIR") }}};
+    } else if (!node.directory && flags & {{{ cDefine("O_DIRECTORY") }}}) {
+      return -{{{ cDefine("ENOTDIR") }}};
+    }
+    if (!node.directory && writing && flags & {{{ cDefine("O_TRUNC") }}}) FILES.resize(node, 0);
+    return FILES.open(node, flags);
+  },
+
+  fd_close__deps: ["$FILES"],
+  fd_close: function (fd) {
+    if (fd < 3) return 0;
+    if (!FILES.stream(fd)) return {{{ cDefine("EBADF") }}};
+    delete FILES.streams[fd];
+    return 0;
+  },
+
+  fd_read__deps: ["$FILES"],
+  fd_read: function (fd, iov, iovcnt, pnum) {
+    const stream = FILES.stream(fd);
+    let got = 0;
+    if (stream) {
+      if (stream.node.directory) return {{{ cDefine("EISDIR") }}};
+      got = FILES.transfer(stream.node, iov, iovcnt, stream.position, false);
+      stream.position += got;
+    } else if (fd !== 0) {
+      return {{{ cDefine("EBADF") }}};
+    }
+    {{{ makeSetValue("pnum", 0, "got", "i32") }}};
+    return 0;
+  },
+
+  // What the program prints goes nowhere: the page shows only the screen.
+  fd_write__deps: ["$FILES"],
+  fd_write: function (fd, iov, iovcnt, pnum) {
+    const stream = FILES.stream(fd);
+    let put = 0;
+    if (stream) {
+      if ((stream.flags & {{{ cDefine("O_ACCMODE") }}}) === {{{ cDefine("O_RDONLY") }}})
+        return {{{ cDefine("EBADF") }}};
+      if (stream.flags & {{{ cDefine("O_APPEND") }}}) stream.position = stream.node.size;
+      put = FILES.transfer(stream.node, iov, iovcnt, stream.position, true);
+      stream.position += put;
+    } else if (fd === 1 || fd === 2) {
+      for (let index = 0; index < iovcnt; ++index)
+        put += {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
+    } else {
+      return {{{ cDefine("EBADF") }}};
+    }
+    {{{ makeSetValue("pnum", 0, "put", "i32") }}};
+    return 0;
+  },
+
+  fd_pread__deps: ["$FILES"],
+  fd_pread: function (fd, iov, iovcnt, offsetLow, offsetHigh, pnum) {
+    const stream = FILES.stream(fd);
+    if (!stream) return {{{ cDefine("EBADF") }}};
+    if (stream.node.directory) return {{{ cDefine("EISDIR") }}};
+    const got = FILES.transfer(stream.node, iov, iovcnt, offsetLow >>> 0, false);
+    {{{ makeSetValue("pnum", 0, "got", "i32") }}};
+    return offsetHigh === 0 ? 0 : {{{ cDefine("EFBIG") }}};
+  },
+
+  fd_pwrite__deps: ["$FILES"],
+  fd_pwrite: function (fd, iov, iovcnt, offsetLow, offsetHigh, pnum) {
+    const stream = FILES.stream(fd);
+    if (!stream || (stream.flags & {{{ cDefine("O_ACCMODE") }}}) === {{{ cDefine("O_RDONLY") }}})
+      return {{{ cDefine("EBADF") }}};
+    if (offsetHigh !== 0 || offsetLow < 0) return {{{ cDefine("EFBIG") }}};
+    const put = FILES.transfer(stream.node, iov, iovcnt, offsetLow, true);
+    {{{ makeSetValue("pnum", 0, "put", "i32") }}};
+    return 0;
+  },
+
+  fd_seek__deps: ["$FILES"],
+  fd_seek: function (fd, offsetLow, offsetHigh, whence, newOffset) {
+    const stream = FILES.stream(fd);
+    if (!stream) return {{{ cDefine("ESPIPE") }}};
+    const offset = offsetLow + offsetHigh * 4294967296;
+    const base = whence === {{{ cDefine("SEEK_CUR") }}} ? stream.position
+               : whence === {{{ cDefine("SEEK_END") }}} ? stream.node.size : 0;
+    if (base + offset < 0) return {{{ cDefine("EINVAL") }}};
+    stream.position = base + offset;
+    {{{ makeSetValue("newOffset", 0, "stream.position", "i64") }}};
+    return 0;
+  },
+
+  // A sync waits until the kept folder is saved, so that what the program wrote survives the page.
+  fd_sync__deps: ["$FILES", "$Asyncify"],
+  fd_sync: function (fd) {
+    if (fd >= 3 && !FILES.stream(fd)) return {{{ cDefine("EBADF") }}};
+    return Asyncify.handleSleep((wakeUp) => FILES.save().then(() => wakeUp(0), () => wakeUp({{{ cDefine("EIO") }}})));
+  },
+
+  __syscall_fdatasync__deps: ["fd_sync"],
+  __syscall_fdatasync: function (fd) {
+    return -_fd_sync(fd);
+  },
+
+  fd_fdstat_get__deps: ["$FILES"],
+  fd_fdstat_get: function (fd, pbuf) {
+    const stream = FILES.stream(fd);
+    if (!stream && fd > 2) return {{{ cDefine("EBADF") }}};
+    const type = !stream ? {{{ cDefine("__WASI_FILETYPE_CHARACTER_DEVICE") }}}
+               : stream.node.directory ? {{{ cDefine("__WASI_FILETYPE_DIRECTORY") }}}
+               : {{{ cDefine("__WASI_FILETYPE_REGULAR_FILE") }}};
+    HEAPU8.fill(0, pbuf, pbuf + {{{ C_STRUCTS.__wasi_fdstat_t.__size__ }}});
+    {{{ makeSetValue("pbuf", C_STRUCTS.__wasi_fdstat_t.fs_filetype, "type", "i8") }}};
+    return 0;
+  },
+
+  // No descriptor is a terminal.
+  __syscall_ioctl: function (fd, op, varargs) {
+    return -{{{ cDefine("ENOTTY") }}};
+  },
+
+  // No lock is ever held by another: one page, one program.
+  __syscall_fcntl64__deps: ["$FILES"],
+  __syscall_fcntl64: function (fd, command, varargs) {
+    const stream = FILES.stream(fd);
+    if (!stream) return -{{{ cDefine("EBADF") }}};
+    if (command === {{{ cDefine("F_GETFL") }}}) return stream.flags;
+    if (command === {{{ cDefine("F_GETLK") }}}) {
+      const lock = {{{ makeGetValue("varargs", 0, "i32") }}};
+      {{{ makeSetValue("lock", C_STRUCTS.flock.l_type, cDefine("F_UNLCK"), "i16") }}};
+    }
+    return 0;
+  },
+
+  __syscall_ftruncate64__deps: ["$FILES"],
+  __syscall_ftruncate64: function (fd, lengthLow, lengthHigh) {
+    const stream = FILES.stream(fd);
+    if (!stream || stream.node.directory) return -{{{ cDefine("EBADF") }}};
+    if (lengthHigh !== 0 || lengthLow < 0) return -{{{ cDefine("EFBIG") }}};
+    FILES.resize(stream.node, lengthLow);
+    return 0;
+  },
+
+  __syscall_stat64__deps: ["$FILES"],
+  __syscall_stat64: function (pathPointer, buf) {
+    const node = FILES.nodes.get(FILES.pathAt(pathPointer));
+    return node ? FILES.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
+  },
+
+  __syscall_lstat64__deps: ["__syscall_stat64"],
+  __syscall_lstat64: function (pathPointer, buf) {
+    return ___syscall_stat64(pathPointer, buf);
+  },
+
+  __syscall_fstat64__deps: ["$FILES"],
+  __syscall_fstat64: function (fd, buf) {
+    const stream = FILES.stream(fd);
+    return stream ? FILES.statInto(stream.node, buf) : -{{{ cDefine("EBADF") }}};
+  },
+
+  __syscall_fstatat64__deps: ["$FILES", "__syscall_fstat64"],
+  __syscall_fstatat64: function (dirfd, pathPointer, buf, flags) {
+    const path = UTF8ToString(pathPointer);
+    if (path === "" && flags & {{{ cDefine("AT_EMPTY_PATH") }}}) return ___syscall_fstat64(dirfd, buf);
+    let folder = FILES.cwd;
+    if (dirfd !== {{{ cDefine("AT_FDCWD") }}} && !path.startsWith("/")) {
+      const stream = FILES.stream(dirfd);
+      if (!stream) return -{{{ cDefine("EBADF") }}};
+      folder = stream.node.path;
+    }
+    const node = FILES.nodes.get(FILES.absolute(path.startsWith("/") ? path : folder + "/" + path));
+    return node ? FILES.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
+  },
+
+  __syscall_chmod__deps: ["$FILES"],
+  __syscall_chmod: function (pathPointer, mode) {
+    return FILES.nodes.has(FILES.pathAt(pathPointer)) ? 0 : -{{{ cDefine("ENOENT") }}};
+  },
+
+  __syscall_fchmod__deps: ["$FILES"],
+  __syscall_fchmod: function (fd, mode) {
+    return FILES.stream(fd) ? 0 : -{{{ cDefine("EBADF") }}};
+  },
+
+  __syscall_mkdir__deps: ["$FILES"],
+  __syscall_mkdir: function (pathPointer, mode) {
+    const path = FILES.pathAt(pathPointer);
+    if (FILES.nodes.has(path)) return -{{{ cDefine("EEXIST") }}};
+    const parent = FILES.parentFolder(path);
+    if (typeof parent === "number") return parent;
+    FILES.add(path, true);
+    return 0;
+  },
+
+  __syscall_rmdir__deps: ["$FILES"],
+  __syscall_rmdir: function (pathPointer) {
+    const path = FILES.pathAt(pathPointer);
+    const node = FILES.nodes.get(path);
+    if (!node) return -{{{ cDefine("ENOENT") }}};
+    if (!node.directory) return -{{{ cDefine("ENOTDIR") }}};
+    if (FILES.hasChildren(path)) return -{{{ cDefine("ENOTEMPTY") }}};
+    if (path === "/" || path === FILES.kept) return -{{{ cDefine("EBUSY") }}};
+    FILES.nodes.delete(path);
+    return 0;
+  },
+
+  __syscall_unlink__deps: ["$FILES"],
+  __syscall_unlink: function (pathPointer) {
+    const path = FILES.pathAt(pathPointer);
+    const node = FILES.nodes.get(path);
+    if (!node) return -{{{ cDefine("ENOENT") }}};
+    if (node.directory) return -{{{ cDefine("EISDIR") }}};
+    FILES.removeFile(path);
+    node.path = null;
+    return 0;
+  },
+
+  // A file takes the new name at once, in place of any file that had it; a folder only when empty.
+  __syscall_rename__deps: ["$FILES"],
+  __syscall_rename: function (fromPointer, toPointer) {
+    const from = FILES.pathAt(fromPointer);
+    const to = FILES.pathAt(toPointer);
+    const node = FILES.nodes.get(from);
+    if (!node) return -{{{ cDefine("ENOENT") }}};
+    if (from === to) return 0;
+    const parent = FILES.parentFolder(to);
+    if (typeof parent === "number") return parent;
+    const replaced = FILES.nodes.get(to);
+    if (node.directory) {
+      if (FILES.hasChildren(from)) return -{{{ cDefine("EXDEV") }}};
+      if (replaced && (!replaced.directory || FILES.hasChildren(to))) return -{{{ cDefine("ENOTEMPTY") }}};
+    } else if (replaced && replaced.directory) {
+      return -{{{ cDefine("EISDIR") }}};
+    }
+    if (replaced) replaced.path = null;
+    FILES.nodes.delete(from);
+    FILES.nodes.set(to, node);
+    node.path = to;
+    FILES.changedAt(from);
+    FILES.changedAt(to);
+    return 0;
+  },
+});
