@@ -45,6 +45,7 @@
     column: 1,
     row: 1,
     font: null,
+    blank: null,
     glyphs: null,
     blinkVisible: true,
     shown: false,
@@ -99,18 +100,32 @@
       }
     },
 
+    // Which bytes the font draws as nothing at all: such a cell is black whatever its colour.
+    blankBytes() {
+      if (!this.blank) {
+        this.blank = new Uint8Array(256);
+        for (let byte = 0; byte < 256; ++byte)
+          this.blank[byte] = !this.font || this.font.subarray(byte * GLYPH_HEIGHT, (byte + 1) * GLYPH_HEIGHT).every((bits) => bits === 0) ? 1 : 0;
+      }
+      return this.blank;
+    },
+
     // Called by the program each time it is about to wait, with the grid as byte and colour pairs.
+    // A cell is drawn only when it looks different: a blank over a blank (or over the black canvas
+    // before the first frame) is left, which spares most of the first frame.
     show(cells, column, row) {
       const cursorCell = (this.row - 1) * COLUMNS + this.column - 1;
       const changedRows = new Set();
+      const blank = this.blankBytes();
       for (let index = 0; index < COLUMNS * ROWS; ++index) {
         const at = index * 2;
         if (this.shown && cells[at] === this.cells[at] && cells[at + 1] === this.cells[at + 1])
           continue;
+        const blackBefore = !this.shown || blank[this.cells[at]];
         this.cells[at] = cells[at];
         this.cells[at + 1] = cells[at + 1];
         changedRows.add((index / COLUMNS) | 0);
-        this.drawCell(index);
+        if (!(blackBefore && blank[cells[at]])) this.drawCell(index);
       }
       this.column = column;
       this.row = row;
@@ -155,20 +170,24 @@
 
   // ---- The keyboard --------------------------------------------------------------------------
 
+  // Keys reach the program once the dictionaries are in: it shows its menu meanwhile, which
+  // touches no file, and a key typed that early waits in the queue.
   const keys = {
     queue: [],
     waiter: null,
 
     push(key) {
       audio.start();
-      if (this.waiter) {
-        const resume = this.waiter;
-        this.waiter = null;
-        page.setWaiting(false);
-        resume(key);
-      } else {
-        this.queue.push(key);
-      }
+      this.queue.push(key);
+      this.deliver();
+    },
+
+    deliver() {
+      if (!this.waiter || this.queue.length === 0 || !store.loaded) return;
+      const resume = this.waiter;
+      this.waiter = null;
+      page.setWaiting(false);
+      resume(this.queue.shift());
     },
 
     // A typed text: each character the code page has, as the key that types it.
@@ -180,12 +199,12 @@
     },
 
     waiting() {
-      return this.queue.length > 0 ? 1 : 0;
+      return this.queue.length > 0 && store.loaded ? 1 : 0;
     },
 
     // The program waits here for its next key; what it changed is saved meanwhile.
     next() {
-      if (this.queue.length > 0) return this.queue.shift();
+      if (this.waiting()) return this.queue.shift();
       store.save();
       ++page.waits;
       page.setWaiting(true);
@@ -346,22 +365,34 @@
       return FILES.save().catch(() => page.message("Slovníky se nepodařilo uložit v prohlížeči."));
     },
 
+    // Whether the dictionaries are in, and the promise of it.
+    loaded: false,
+    ready: null,
+
     // The learner's dictionaries from the browser's storage, and on the first visit the starter
-    // dictionary's text, fetched meanwhile; the program starts once both are in.
+    // dictionary's text, fetched meanwhile.
     load() {
-      addRunDependency("morvex-dictionaries");
       const starter = fetch("TuLo.tsv").then((response) => (response.ok ? response.arrayBuffer() : null));
-      FILES.keep(DICTIONARIES)
+      starter.catch(() => {});
+      this.ready = FILES.keep(DICTIONARIES)
         .catch(() => page.message("Uložené slovníky se nepodařilo načíst."))
         .then(() => {
-          FILES.cwd = DICTIONARIES;
           if (FILES.exists(STARTER_MARK)) return;
           return starter.then((bytes) => bytes && FILES.writeFile(STARTER_SOURCE, bytes));
         })
-        .catch(() => page.message("Výchozí slovník TuLo se nepodařilo stáhnout."))
-        .finally(() => removeRunDependency("morvex-dictionaries"));
-      starter.catch(() => {});
+        .catch(() => page.message("Výchozí slovník TuLo se nepodařilo stáhnout."));
+      FILES.cwd = DICTIONARIES;
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
+    },
+
+    // Once the program runs, and the dictionaries are in: the starter made, and the keys let through.
+    start() {
+      this.ready.then(() => {
+        this.installStarter();
+        this.loaded = true;
+        keys.deliver();
+        page.setWaiting(page.waitingForKey);
+      });
     },
 
     // On the first visit the starter dictionary is made from its text, once.
@@ -415,9 +446,10 @@
     // Import and download touch the dictionaries only while the menu waits for its key, never
     // under a screen that holds one open.
     enable(menuWaits) {
+      const usable = menuWaits && store.loaded;
       for (const id of ["import", "download-slv", "download-tsv", "download-name"])
-        byId(id).disabled = !menuWaits;
-      if (menuWaits) this.listNames();
+        byId(id).disabled = !usable;
+      if (usable) this.listNames();
     },
 
     listNames() {
@@ -597,7 +629,7 @@
 
   Module["onRuntimeInitialized"] = () => {
     screen.glyphs = Array.from({ length: 256 }, (_, byte) => Module["_morvex_glyph"](byte));
-    store.installStarter();
+    store.start();
     keys.attach();
     transfer.attach();
   };
