@@ -80,10 +80,14 @@ web-run: web
 	node src/web/tools/serve.mjs $(WEB_DIR) $(WEB_PORT)
 
 # The browser edition measured against its bars: the site gzipped (64 kB), the page load to the
-# menu's first frame (50 ms) and a key to its repainted frame (16 ms median) in headless Chromium;
-# exit status 1 when a bar is missed.
-web-bench: deps-test web
-	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) node tests/web/site_bench.mjs
+# menu's first frame (50 ms), a key to its repainted frame (16 ms median) and a listing of 65535
+# entries (twice the terminal edition's, which the release's benchmark measures meanwhile) in
+# headless Chromium; exit status 1 when a bar is missed.
+web-bench: deps-test deps-bench web
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target morvex-bench
+	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
+	    node tests/web/site_bench.mjs
 
 deps: deps-test
 

@@ -1,18 +1,24 @@
 // The browser edition's figures against their bars (make web-bench): the site's size as a browser
 // fetches it compressed, then in headless Chromium the page load to the menu's first complete
-// frame and a key to its repainted frame. Exit status 1 when a bar is missed.
+// frame, a key to its repainted frame, and a listing of 65535 entries against the terminal
+// edition's (MORVEX_NATIVE_BENCH names the release's morvex-bench, which times that one). Exit
+// status 1 when a bar is missed.
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { SITE, launchBrowser, openSite, scratchDirectory, sendKey, startSite, waitForKeyWait }
-  from "./support.mjs";
+import { SITE, importFile, launchBrowser, openSite, scratchDirectory, sendKey, startSite,
+         waitForKeyWait } from "./support.mjs";
 
 const SITE_BAR_BYTES = 64 * 1024;
 const LOAD_BAR_MS = 50;
 const KEY_BAR_MS = 16;
 const LOADS = 7;
 const KEYS = 60;
+const LISTING_RATIO_BAR = 2;
+const LISTINGS = 7;
+const BIG_DICTIONARY = 65535;
 
 let missed = false;
 
@@ -81,10 +87,96 @@ async function loadAndKeys(url) {
   }
 }
 
+// A dictionary of `entries` verbs, the starter's round and round, as TSV text.
+function bigWordList(entries) {
+  const verbs = fs.readFileSync(path.join(SITE, "TuLo.tsv"), "utf8").split("\n")
+    .filter((line) => line !== "" && !line.startsWith("#"));
+  const lines = Array.from({ length: entries }, (_, entry) => verbs[entry % verbs.length]);
+  const file = path.join(scratchDirectory("morvex-bench-list-"), "velky.tsv");
+  fs.writeFileSync(file, lines.join("\n") + "\n");
+  return file;
+}
+
+// In the page, as its own keys arrive: the name and Enter, then a space for each pause, typed
+// ahead or each once its pause is shown; the time from the first key to the frame with the
+// footer. Frames are seen as the page's text layer changes with them.
+function timeListing(page, name, answerEachPause) {
+  return page.evaluate((name, answerEachPause) => new Promise((resolve) => {
+    const input = document.getElementById("keys");
+    const type = (text) => {
+      input.value = text;
+      input.dispatchEvent(new Event("input"));
+    };
+    const shown = window.morvexPage;
+    let answeredFrame = -1;
+    const observer = new MutationObserver(() => {
+      const row = shown.cursor()[1];
+      if (row > 1 && shown.rowText(row - 1).includes("stiskni ENTER")) {
+        observer.disconnect();
+        resolve(performance.now() - start);
+      } else if (answerEachPause && shown.frames() !== answeredFrame &&
+                 shown.rowText(24).includes("Výpis  pozastaven")) {
+        answeredFrame = shown.frames();
+        type(" ");
+      }
+    });
+    observer.observe(document.getElementById("screen-text"), { subtree: true, childList: true, characterData: true });
+    const start = performance.now();
+    type(name);
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    if (!answerEachPause) for (let pause = 0; pause < 11; ++pause) type(" ");
+  }), name, answerEachPause);
+}
+
+async function listings(url, native) {
+  const browser = await launchBrowser(scratchDirectory("morvex-bench-"));
+  try {
+    const page = await openSite(browser, url);
+    const report = await importFile(page, bigWordList(BIG_DICTIONARY), "velky");
+    if (report.refused) throw new Error(`the big dictionary was refused: ${report.text}`);
+    for (const [what, answerEachPause] of [["each pause answered", true], ["pause keys typed ahead", false]]) {
+      const times = [];
+      for (let run = 0; run < LISTINGS; ++run) {
+        let waits = await page.evaluate(() => window.morvexPage.waits());
+        await sendKey(page, { text: "s" });
+        await waitForKeyWait(page, waits);
+        times.push(await timeListing(page, "velky", answerEachPause));
+        waits = await page.evaluate(() => window.morvexPage.waits());
+        await sendKey(page, { name: "Enter" });
+        await waitForKeyWait(page, waits);
+      }
+      const key = answerEachPause ? "answered" : "typed_ahead";
+      console.log(`listing ${BIG_DICTIONARY} entries, ${what}: ${median(times).toFixed(1)} ms, ` +
+                  `the terminal edition ${native[key].toFixed(1)} ms`);
+      figure(`  against the terminal edition`, median(times) / native[key], LISTING_RATIO_BAR, "x");
+    }
+    page.assertQuiet();
+  } finally {
+    await browser.close();
+  }
+}
+
+// The terminal edition's two listing medians, from the release's benchmark.
+function nativeListing() {
+  const bench = process.env.MORVEX_NATIVE_BENCH;
+  if (!bench) {
+    console.error("MORVEX_NATIVE_BENCH names no morvex-bench (make web-bench builds it)");
+    process.exit(2);
+  }
+  const medians = {};
+  for (const line of execFileSync(bench, ["--listing"], { encoding: "utf8" }).trim().split("\n")) {
+    const [key, value] = line.split(" ");
+    medians[key] = Number(value);
+  }
+  return medians;
+}
+
 siteSize();
+const native = nativeListing();
 const server = await startSite();
 try {
   await loadAndKeys(server.url);
+  await listings(server.url, native);
 } finally {
   server.close();
 }

@@ -10,6 +10,7 @@ import { after, before, test } from "node:test";
 import {
   STARTER_DICTIONARY,
   assertScreensMatch,
+  importFile,
   keysOf,
   launchBrowser,
   openSite,
@@ -109,18 +110,6 @@ test("the starter dictionary comes in once, and downloads as the terminal's byte
   page.assertQuiet();
   await browser.close();
 });
-
-async function importFile(page, file, name) {
-  await (await page.$("#import-file")).uploadFile(file);
-  await page.$eval("#import-name", (input, value) => (input.value = value), name);
-  await page.$eval("#import-report", (report) => (report.textContent = ""));
-  await page.click("#import");
-  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
-  return page.$eval("#import-report", (report) => ({
-    text: report.textContent,
-    refused: report.classList.contains("refused"),
-  }));
-}
 
 test("an import is refused whole with its bad lines, or stored as morvex-dict stores it", async () => {
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));

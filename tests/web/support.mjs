@@ -79,6 +79,20 @@ export async function openSite(browser, url, { beforeLoad, ignore = [] } = {}) {
   return page;
 }
 
+// Imports `file` under `name` through the page's control, as a learner does while the menu
+// waits; the report it gives, and whether it refused the file.
+export async function importFile(page, file, name) {
+  await (await page.$("#import-file")).uploadFile(file);
+  await page.$eval("#import-name", (input, value) => (input.value = value), name);
+  await page.$eval("#import-report", (report) => (report.textContent = ""));
+  await page.click("#import");
+  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+  return page.$eval("#import-report", (report) => ({
+    text: report.textContent,
+    refused: report.classList.contains("refused"),
+  }));
+}
+
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.
 export async function waitForKeyWait(page, waitsBefore) {
   await page.waitForFunction(

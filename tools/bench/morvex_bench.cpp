@@ -1,6 +1,8 @@
 // The benchmark of the built program: every figure beside its bar, exit status 1 when one is
 // missed. --runs N sets how many starts the start-up medians take (the listing takes a third);
 // the start against the reference under the silent configuration takes at least 31 pairs.
+// --listing prints only the median times of seven listings of 65535 entries, each pause answered
+// and the pause keys typed ahead, for the browser edition's benchmark to hold its own against.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -217,17 +219,30 @@ int run_bench(int runs) {
     return table.all_met() ? 0 : 1;
 }
 
+int print_listing_medians() {
+    const morvex::e2e::ScratchDirectory scratch;
+    const Workbench bench = make_workbench(scratch.path());
+    constexpr int LISTINGS = 7;
+    const ListingFigures answered =
+        measure_listing(bench, bench.big_name, bench.big_entries, PauseKeys::answered, LISTINGS);
+    const ListingFigures ahead =
+        measure_listing(bench, bench.big_name, bench.big_entries, PauseKeys::typed_ahead, LISTINGS);
+    std::cout << "answered " << answered.median_ms << "\ntyped_ahead " << ahead.median_ms << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int runs = 21;
+    const bool listing_only = argc == 2 && std::strcmp(argv[1], "--listing") == 0;
     if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-    if (runs < 1 || (argc != 1 && argc != 3)) {
-        std::cerr << "usage: morvex-bench [--runs N]\n";
+    if (runs < 1 || (argc != 1 && argc != 3 && !listing_only)) {
+        std::cerr << "usage: morvex-bench [--runs N | --listing]\n";
         return 2;
     }
     try {
-        return run_bench(runs);
+        return listing_only ? print_listing_medians() : run_bench(runs);
     } catch (const std::exception& error) {
         std::cerr << "morvex-bench: " << error.what() << "\n";
         return 2;
