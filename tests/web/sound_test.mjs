@@ -4,10 +4,12 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import {
+  BROWSER,
   keysOf,
   launchBrowser,
   openSite,
   pageState,
+  privateSoundServer,
   scratchDirectory,
   sendKey,
   startSite,
@@ -16,16 +18,24 @@ import {
 
 let server;
 let browser;
+let soundServer = null;
+// Firefox sounds only through a sound server: it gets a PulseAudio of its own.
+let skip = false;
 // The recorder below is the test's own and warns of itself.
 const RECORDER = [/ScriptProcessorNode is deprecated/];
 
 before(async () => {
   server = await startSite();
-  browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  if (BROWSER === "firefox") {
+    soundServer = await privateSoundServer();
+    if (!soundServer) skip = "no PulseAudio starts here for Firefox to sound through";
+  }
+  browser = await launchBrowser(scratchDirectory("morvex-profile-"), { env: soundServer?.env });
 });
 
 after(async () => {
   await browser?.close();
+  await soundServer?.stop();
   server?.close();
 });
 
@@ -125,7 +135,8 @@ const CREATE_ONE_VERB = [
   "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter", "Enter",
 ];
 
-test("a right answer plays the rising tune, a wrong one the low buzz, with their lengths", async () => {
+test("a right answer plays the rising tune, a wrong one the low buzz, with their lengths", async (t) => {
+  if (skip) return t.skip(skip);
   const page = await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER });
   await type(page, [...CREATE_ONE_VERB, "text:b", "text:zvuk", "Enter"]);
   await page.evaluate(() => (window.recordedAudio.blocks = []));
@@ -142,7 +153,8 @@ test("a right answer plays the rising tune, a wrong one the low buzz, with their
   await page.close();
 });
 
-test("with the sound switched off the drill is silent", async () => {
+test("with the sound switched off the drill is silent", async (t) => {
+  if (skip) return t.skip(skip);
   const page = await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER });
   await type(page, [...CREATE_ONE_VERB, "text:y", "text:b", "text:zvuk", "Enter"]);
   await page.evaluate(() => (window.recordedAudio.blocks = []));

@@ -72,20 +72,22 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
   await browser.close();
 });
 
-// The bytes of a download the page offers for the chosen dictionary.
+// The bytes of a download the page offers for the chosen dictionary, taken out of the browser's
+// download folder once complete.
 async function download(page, name, button) {
-  const directory = scratchDirectory("morvex-download-");
-  const session = await page.browser().target().createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: directory });
   await page.select("#download-name", name);
   await page.click(button);
   const extension = button.endsWith("tsv") ? ".tsv" : ".slv";
-  const file = path.join(directory, name + extension);
-  for (let waited = 0; !fs.existsSync(file); waited += 20) {
+  const file = path.join(page.browser().downloads, name + extension);
+  const complete = () => fs.existsSync(file) &&
+    !fs.readdirSync(page.browser().downloads).some((other) => /\.(part|crdownload)$/.test(other));
+  for (let waited = 0; !complete(); waited += 20) {
     assert.ok(waited < 10000, `no ${name + extension} downloaded`);
     await new Promise((resume) => setTimeout(resume, 20));
   }
-  return fs.readFileSync(file);
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(file);
+  return bytes;
 }
 
 test("the starter dictionary comes in once, and downloads as the terminal's bytes and text", async () => {

@@ -1,8 +1,9 @@
-// What the browser tests share: the site on a local server, Debian's Chromium under puppeteer-core
-// with a profile of the test's own, keys sent as the browser's own key events, and the terminal
+// What the browser tests share: the site on a local server, Debian's Chromium or Firefox ESR
+// (MORVEX_TEST_BROWSER=firefox, driven through WebDriver BiDi) under puppeteer-core with a
+// profile of the test's own, keys sent as the browser's own key events, and the terminal
 // edition's frames for the same keys.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -14,6 +15,11 @@ export const SITE = process.env.MORVEX_WEB_SITE;
 const REFERENCE_FRAMES = process.env.MORVEX_REFERENCE_FRAMES;
 export const STARTER_DICTIONARY = process.env.STARTER_DICTIONARY;
 const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
+const FIREFOX = process.env.FIREFOX || "/usr/bin/firefox-esr";
+export const BROWSER = process.env.MORVEX_TEST_BROWSER || "chromium";
+// Dead keys and input methods are driven through Chromium's own protocol; no other browser's
+// driver composes text, so there a composed letter is typed as the letter itself.
+export const COMPOSES = BROWSER === "chromium";
 const WAIT_LIMIT_MS = 20000;
 
 export const COLUMNS = 80;
@@ -27,6 +33,38 @@ const PC_KEYS = {
   Insert: [0, 0x52], Delete: [0, 0x53], F1: [0, 0x3b], F10: [0, 0x44], F12: [0, 0x86],
 };
 
+// A PulseAudio of the test's own, sounding into a null sink, for a browser that plays sound only
+// through a sound server (Firefox); null where none starts. `stop()` ends it.
+export async function privateSoundServer() {
+  const directory = scratchDirectory("morvex-pulse-");
+  const socket = path.join(directory, "native");
+  let server;
+  try {
+    server = spawn("pulseaudio", [
+      "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=1",
+      "--load=module-null-sink sink_name=morvex_test",
+      `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+    ], { env: { ...process.env, XDG_RUNTIME_DIR: directory, HOME: directory }, stdio: "ignore" });
+  } catch {
+    return null;
+  }
+  const ended = new Promise((resolve) => server.once("exit", resolve).once("error", resolve));
+  for (let waited = 0; waited < 5000 && !fs.existsSync(socket); waited += 20) {
+    if (await Promise.race([ended.then(() => true), new Promise((r) => setTimeout(r, 20, false))])) return null;
+  }
+  if (!fs.existsSync(socket)) {
+    server.kill();
+    return null;
+  }
+  return {
+    env: { PULSE_SERVER: `unix:${socket}` },
+    stop: () => {
+      server.kill();
+      return ended;
+    },
+  };
+}
+
 export function scratchDirectory(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -38,12 +76,42 @@ export async function startSite() {
   return server;
 }
 
-// A browser on the profile in `profile` (kept across restarts when the test passes the same one).
-export async function launchBrowser(profile) {
+// A browser on the profile in `profile` (kept across restarts when the test passes the same one);
+// its downloads go to `browser.downloads`, a folder of its own.
+// `env` adds to the browser's environment.
+export async function launchBrowser(profile, { env = {} } = {}) {
+  const downloads = scratchDirectory("morvex-downloads-");
+  const environment = { ...process.env, ...env };
+  const browser = BROWSER === "firefox" ? await launchFirefox(profile, downloads, environment)
+                                        : await launchChromium(profile, downloads, environment);
+  browser.downloads = downloads;
+  return browser;
+}
+
+function launchFirefox(profile, downloads, env) {
   return puppeteer.launch({
+    browser: "firefox",
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+    env,
+    extraPrefsFirefox: {
+      "browser.download.folderList": 2,
+      "browser.download.dir": downloads,
+      "browser.download.useDownloadDir": true,
+      "browser.download.always_ask_before_handling_new_types": false,
+      "browser.download.alwaysOpenPanel": false,
+      "browser.helperApps.neverAsk.saveToDisk": "application/octet-stream,text/tab-separated-values",
+    },
+  });
+}
+
+async function launchChromium(profile, downloads, env) {
+  const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
+    env,
     args: [
       ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
       "--disable-background-networking",
@@ -55,6 +123,9 @@ export async function launchBrowser(profile) {
       "--disable-dev-shm-usage",
     ],
   });
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  return browser;
 }
 
 // Opens the site and waits for the menu's first wait. Everything the page writes to its console
@@ -72,7 +143,7 @@ export async function openSite(browser, url, { beforeLoad, ignore = [] } = {}) {
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
   page.problems = problems;
   page.assertQuiet = () => assert.deepEqual(problems, [], "the page reported problems");
-  page.cdp = await page.createCDPSession();
+  page.cdp = BROWSER === "chromium" ? await page.createCDPSession() : null;
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(url, { waitUntil: "load" });
   await waitForKeyWait(page, 0);
@@ -117,7 +188,10 @@ export function pageState(page) {
 // One key as the browser gets it from a keyboard: a character with its text (which is how any
 // layout, a dead key or a compose key delivers a letter), or a named key, or Ctrl and a letter.
 export async function sendKey(page, key) {
-  if (key.text !== undefined) {
+  if (key.text !== undefined && !page.cdp) {
+    // WebDriver types any character as a key of its own.
+    await page.keyboard.type(key.text);
+  } else if (key.text !== undefined) {
     await page.cdp.send("Input.dispatchKeyEvent", {
       type: "keyDown", key: key.text, text: key.text, unmodifiedText: key.text,
     });
@@ -145,7 +219,7 @@ export function keysOf(script) {
     if (item.startsWith("text:")) for (const text of item.slice(5)) keys.push({ text });
     else if (item.startsWith("compose:")) {
       const [mark, letter] = [...item.slice(8)];
-      keys.push({ mark, compose: letter });
+      keys.push(COMPOSES ? { mark, compose: letter } : { text: letter });
     }
     else if (item.startsWith("^")) keys.push({ ctrl: item.slice(1) });
     else keys.push({ name: item });
