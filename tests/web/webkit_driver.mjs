@@ -1,0 +1,136 @@
+// WebKit for the browser tests: Debian's WebKitGTK MiniBrowser, driven by WebKitWebDriver over
+// WebDriver's HTTP protocol on an X server of its own (Xvfb). A page here answers the part of
+// puppeteer's page that the shared helpers use: evaluate, waitForFunction, the keyboard, reload.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+
+export const MINIBROWSER =
+  process.env.MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const WEBDRIVER = process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver";
+const START_LIMIT_MS = 20000;
+
+// WebDriver's codes for the keys the tests press by name.
+const KEY_CODES = {
+  Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Tab: "\uE004", Control: "\uE009",
+  ArrowUp: "\uE013", ArrowDown: "\uE015", ArrowLeft: "\uE012", ArrowRight: "\uE014",
+  Home: "\uE011", End: "\uE010", PageUp: "\uE00E", PageDown: "\uE00F", Insert: "\uE016",
+  Delete: "\uE017", F1: "\uE031", F10: "\uE03A", F12: "\uE03C",
+};
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+    probe.on("error", reject);
+  });
+}
+
+function stopped(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill();
+  return ended;
+}
+
+// An X server on a display it chooses itself, told back through a pipe.
+async function startXvfb() {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                     { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+    xvfb.once("error", reject);
+    xvfb.once("exit", () => reject(new Error("Xvfb ended before it gave its display")));
+  });
+  return { xvfb, display };
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);
+  return answer.value;
+}
+
+// Whether MiniBrowser and its driver are installed here.
+export function webkitInstalled() {
+  const onPath = (name) => (process.env.PATH || "").split(":").some((folder) => fs.existsSync(`${folder}/${name}`));
+  return fs.existsSync(MINIBROWSER) && (WEBDRIVER.includes("/") ? fs.existsSync(WEBDRIVER) : onPath(WEBDRIVER));
+}
+
+// The driver on an X server of its own; each page is a session of its own, a browser window.
+export async function launchWebKit() {
+  const { xvfb, display } = await startXvfb();
+  const port = await freePort();
+  const driver = spawn(WEBDRIVER, [`--port=${port}`], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: "ignore",
+  });
+  const base = `http://127.0.0.1:${port}`;
+  for (let waited = 0; ; waited += 50) {
+    try {
+      if ((await request(base, "GET", "/status")).ready) break;
+    } catch (error) {
+      if (waited > START_LIMIT_MS) throw error;
+    }
+    await new Promise((resume) => setTimeout(resume, 50));
+  }
+  return {
+    newPage: () => newPage(base),
+    close: async () => {
+      await stopped(driver);
+      await stopped(xvfb);
+    },
+  };
+}
+
+async function newPage(base) {
+  const session = await request(base, "POST", "/session", {
+    capabilities: {
+      alwaysMatch: { "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] } },
+    },
+  });
+  const at = `/session/${session.sessionId}`;
+  const call = (method, path, body) => request(base, method, at + path, body);
+  const keys = (actions) => call("POST", "/actions", { actions: [{ type: "key", id: "keys", actions }] });
+  const press = (name) => {
+    const value = KEY_CODES[name] ?? name;
+    return keys([{ type: "keyDown", value }, { type: "keyUp", value }]);
+  };
+  const page = {
+    cdp: null,
+    browserVersion: session.capabilities.browserVersion,
+    evaluate: (fn, ...args) =>
+      call("POST", "/execute/sync", { script: `return (${fn}).apply(null, arguments);`, args }),
+    async waitForFunction(fn, { timeout = 20000 } = {}, ...args) {
+      for (let waited = 0; ; waited += 20) {
+        if (await page.evaluate(fn, ...args)) return;
+        assert.ok(waited < timeout, `waited ${timeout} ms for ${fn}`);
+        await new Promise((resume) => setTimeout(resume, 20));
+      }
+    },
+    keyboard: {
+      press,
+      async type(text) {
+        for (const character of text) await press(character);
+      },
+      down: (name) => keys([{ type: "keyDown", value: KEY_CODES[name] ?? name }]),
+      up: (name) => keys([{ type: "keyUp", value: KEY_CODES[name] ?? name }]),
+    },
+    goto: (url) => call("POST", "/url", { url }),
+    reload: () => call("POST", "/refresh", {}),
+    close: () => call("DELETE", ""),
+  };
+  return page;
+}

@@ -1,0 +1,105 @@
+// The browser edition in WebKit, the engine of every browser on iPhones and iPads: the main
+// scenarios cell for cell against the terminal edition, Czech letters typed as keys, and a
+// dictionary kept across a reload. Skipped where Debian's WebKitGTK is not installed.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { assertScreensMatch, startSite, waitForKeyWait } from "./support.mjs";
+import { launchWebKit, webkitInstalled } from "./webkit_driver.mjs";
+
+// Put into the page once it has loaded (WebDriver's own protocol has no earlier hook): what it
+// reports as an error from then on.
+function watchProblems() {
+  window.morvexProblems = [];
+  for (const level of ["error", "warn"]) {
+    const original = console[level];
+    console[level] = (...values) => {
+      window.morvexProblems.push(`console ${level}: ${values.join(" ")}`);
+      original.apply(console, values);
+    };
+  }
+  addEventListener("error", (event) => window.morvexProblems.push(`error: ${event.message}`));
+  addEventListener("unhandledrejection", (event) =>
+    window.morvexProblems.push(`rejection: ${event.reason}`));
+}
+
+// The problems since the page loaded, and any the page itself shows beside the screen.
+async function assertQuiet(page) {
+  const problems = await page.evaluate(() => {
+    const message = document.getElementById("message");
+    return [...window.morvexProblems, ...(message.hidden ? [] : [`message: ${message.textContent}`])];
+  });
+  assert.deepEqual(problems, [], "the page reported problems");
+}
+
+async function waitForMenu(page) {
+  await page.evaluate(watchProblems);
+  await waitForKeyWait(page, 0);
+}
+
+describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here" }, () => {
+  let server;
+  let browser;
+
+  before(async () => {
+    server = await startSite();
+    browser = await launchWebKit();
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+
+  // Each scenario in a window of its own, on storage of its own.
+  async function scenario(script) {
+    const page = await browser.newPage();
+    try {
+      await page.goto(server.url);
+      await waitForMenu(page);
+      const result = await assertScreensMatch(page, script);
+      await assertQuiet(page);
+      return result;
+    } finally {
+      await page.close();
+    }
+  }
+
+  test("the menu, the help page and the end key", async () => {
+    const { state } = await scenario(["text:n", "text:x", "text:K"]);
+    assert.equal(state.ended, 0);
+  });
+
+  test("cursor and function keys as the PC keys they stand for", async () => {
+    await scenario(["ArrowUp", "Enter", "F1", "End", "text:k"]);
+  });
+
+  test("the listing of the starter dictionary with its blinking pauses", async () => {
+    await scenario(["text:s", "Enter", ...Array(12).fill("Enter")]);
+  });
+
+  test("a dictionary created with Czech letters, drilled right and wrong, kept across a reload", async () => {
+    const page = await browser.newPage();
+    try {
+      await page.goto(server.url);
+      await waitForMenu(page);
+      const { files } = await assertScreensMatch(page, [
+        "text:v", "text:cesky", "Enter", "text:1", "Enter",
+        "text:go", "Enter", "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter",
+        "Enter",
+        "text:b", "text:cesky", "Enter",
+        "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "text:x",
+        "text:jit", "Enter", "text:sel", "Enter", "text:ŘŽČŮ", "Enter", "text:m",
+      ]);
+      await page.waitForFunction(() => window.morvexPage.saved());
+      await assertQuiet(page);
+      await page.reload();
+      await waitForMenu(page);
+      await assertScreensMatch(page, ["text:s", "text:cesky", "Enter", "Enter", "text:k"],
+                               { "cesky.slv": files["cesky.slv"] });
+      await assertQuiet(page);
+    } finally {
+      await page.close();
+    }
+  });
+});
