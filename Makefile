@@ -30,7 +30,7 @@ test: deps unit-tests sanitize-tests fuzz-tests
 # The debug build also runs the browser tests, on the site `make web` builds.
 unit-tests: deps-test web
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON \
-	    -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR))
+	    -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR)) -DMORVEX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR))
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 

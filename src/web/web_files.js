@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
       FILES.nodes = new Map();
       FILES.streams = [];
       FILES.changed = new Set();
+      FILES.printing = ["", "", ""];
       FILES.add("/", true);
       FILES.add("/tmp", true);
     },
@@ -67,6 +68,14 @@ mergeInto(LibraryManager.library, {
     hasChildren: function (path) {
       for (const other of FILES.nodes.keys()) if (other.startsWith(path + "/")) return true;
       return false;
+    },
+
+    // The text printed on the standard output or error, passed on a whole line at a time.
+    printing: null,
+    print: function (fd, text) {
+      const lines = (FILES.printing[fd] + text).split("\n");
+      FILES.printing[fd] = lines.pop();
+      for (const line of lines) (fd === 1 ? out : err)(line);
     },
 
     stream: function (fd) {
@@ -276,7 +285,8 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // What the program prints goes nowhere: the page shows only the screen.
+  // What the program prints goes to emscripten's out and err by lines: the page silences both,
+  // since it shows only the screen.
   fd_write__deps: ["$FILES"],
   fd_write: function (fd, iov, iovcnt, pnum) {
     const stream = FILES.stream(fd);
@@ -288,8 +298,12 @@ mergeInto(LibraryManager.library, {
       put = FILES.transfer(stream.node, iov, iovcnt, stream.position, true);
       stream.position += put;
     } else if (fd === 1 || fd === 2) {
-      for (let index = 0; index < iovcnt; ++index)
-        put += {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
+      for (let index = 0; index < iovcnt; ++index) {
+        const pointer = {{{ makeGetValue("iov", "index * 8", "i32") }}};
+        const length = {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
+        FILES.print(fd, UTF8ArrayToString(HEAPU8, pointer, length));
+        put += length;
+      }
     } else {
       return {{{ cDefine("EBADF") }}};
     }
@@ -322,7 +336,8 @@ mergeInto(LibraryManager.library, {
   fd_seek: function (fd, offsetLow, offsetHigh, whence, newOffset) {
     const stream = FILES.stream(fd);
     if (!stream) return {{{ cDefine("ESPIPE") }}};
-    const offset = offsetLow + offsetHigh * 4294967296;
+    // The two halves of a 64-bit offset, the low one unsigned (a step back has both negative).
+    const offset = (offsetLow >>> 0) + offsetHigh * 4294967296;
     const base = whence === {{{ cDefine("SEEK_CUR") }}} ? stream.position
                : whence === {{{ cDefine("SEEK_END") }}} ? stream.node.size : 0;
     if (base + offset < 0) return {{{ cDefine("EINVAL") }}};
