@@ -11,13 +11,11 @@ import {
   STARTER_DICTIONARY,
   assertScreensMatch,
   importFile,
-  keysOf,
   launchBrowser,
   openSite,
-  pageState,
   scratchDirectory,
-  sendKey,
   startSite,
+  typeKeys,
   waitForKeyWait,
 } from "./support.mjs";
 
@@ -30,14 +28,6 @@ before(async () => {
 });
 
 after(() => server?.close());
-
-async function type(page, script) {
-  for (const key of keysOf(script)) {
-    const { waits } = await pageState(page);
-    await sendKey(page, key);
-    await waitForKeyWait(page, waits);
-  }
-}
 
 // Waits until what the program changed is in the browser's storage.
 async function whenSaved(page) {
@@ -163,9 +153,9 @@ test("import and download wait for the menu: under a running screen they do noth
   const page = await openSite(browser, server.url);
   const enabled = () => page.$$eval("#import, #download-slv, #download-tsv", (buttons) => buttons.map((b) => !b.disabled));
   assert.deepEqual(await enabled(), [true, true, true]);
-  await type(page, ["text:n"]);
+  await typeKeys(page, ["text:n"]);
   assert.deepEqual(await enabled(), [false, false, false]);
-  await type(page, ["Enter"]);
+  await typeKeys(page, ["Enter"]);
   assert.deepEqual(await enabled(), [true, true, true]);
   page.assertQuiet();
   await browser.close();

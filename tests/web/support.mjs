@@ -211,6 +211,16 @@ export async function sendKey(page, key) {
   }
 }
 
+// Types the keys of a script one by one, each once the program waits for it.
+export async function typeKeys(page, script) {
+  for (const key of keysOf(script)) {
+    const { waits, ended } = await pageState(page);
+    assert.equal(ended, null, "the run ended before its keys were typed");
+    await sendKey(page, key);
+    await waitForKeyWait(page, waits);
+  }
+}
+
 // A script of keys: "text:" types its characters one by one, "compose:" a dead key's mark and the
 // letter it makes, a name presses that key, "^x" is Ctrl+x.
 export function keysOf(script) {

@@ -1,6 +1,8 @@
 // The browser edition in WebKit, the engine of every browser on iPhones and iPads: the main
 // scenarios cell for cell against the terminal edition, Czech letters typed as keys, and a
-// dictionary kept across a reload. Skipped where Debian's WebKitGTK is not installed.
+// dictionary kept across a reload. Skipped where Debian's WebKitGTK is not installed. Its tones
+// are not measured here: on a null sink WebKitGTK's audio clock runs far ahead of the wall clock
+// (764 ms in 252 ms), so what it renders there is not what a device would play.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
