@@ -9,7 +9,7 @@ import { typeKeys } from "./support.mjs";
 // each block.
 export function recordAudioOutput() {
   const recorders = new WeakMap();
-  window.recordedAudio = { blocks: [], sampleRate: 0 };
+  window.recordedAudio = { blocks: [], sampleRate: 0, states: [], rendered: 0 };
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode && !(this instanceof ScriptProcessorNode)) {
@@ -18,13 +18,22 @@ export function recordAudioOutput() {
         const recorder = context.createScriptProcessor(1024, 1, 1);
         recorder.onaudioprocess = (event) => {
           window.recordedAudio.sampleRate = context.sampleRate;
+          ++window.recordedAudio.rendered;
           window.recordedAudio.blocks.push({
             time: event.playbackTime,
             samples: Array.from(event.inputBuffer.getChannelData(0)),
           });
         };
         connect.call(recorder, context.destination);
+        // A silent source of the recorder's own keeps the graph rendering while the page plays
+        // nothing, which some browsers otherwise stop doing.
+        const keepAlive = context.createConstantSource();
+        keepAlive.offset.value = 0;
+        connect.call(keepAlive, recorder);
+        keepAlive.start();
         recorders.set(context, recorder);
+        window.recordedAudio.states.push(context.state);
+        context.addEventListener("statechange", () => window.recordedAudio.states.push(context.state));
       }
       connect.call(this, recorders.get(context));
     }

@@ -189,21 +189,28 @@ describe("the page draws the cells as the PC did", () => {
       await sendKey(page, key);
       await waitForKeyWait(page, waits);
     }
+    // The canvas in the blink phase asked for, read in one go with the phase, which may turn
+    // between two calls into the page.
     const pixelsIn = async (visible) => {
-      await page.waitForFunction((want) => window.morvexPage.blinkVisible() === want, {}, visible);
-      return page.evaluate(() => {
-        // Read through a copy, leaving the page's own canvas as the page uses it.
-        const copy = document.createElement("canvas");
-        copy.width = 640;
-        copy.height = 400;
-        const context = copy.getContext("2d", { willReadFrequently: true });
-        context.drawImage(document.getElementById("screen"), 0, 0);
-        return {
-          pixels: Array.from(context.getImageData(0, 0, 640, 400).data),
-          cells: Array.from(window.morvexPage.cells()),
-          cursor: window.morvexPage.cursor(),
-        };
-      });
+      for (let tries = 0; ; ++tries) {
+        await page.waitForFunction((want) => window.morvexPage.blinkVisible() === want, {}, visible);
+        const shown = await page.evaluate(() => {
+          // Read through a copy, leaving the page's own canvas as the page uses it.
+          const copy = document.createElement("canvas");
+          copy.width = 640;
+          copy.height = 400;
+          const context = copy.getContext("2d", { willReadFrequently: true });
+          context.drawImage(document.getElementById("screen"), 0, 0);
+          return {
+            visible: window.morvexPage.blinkVisible(),
+            pixels: Array.from(context.getImageData(0, 0, 640, 400).data),
+            cells: Array.from(window.morvexPage.cells()),
+            cursor: window.morvexPage.cursor(),
+          };
+        });
+        if (shown.visible === visible) return shown;
+        assert.ok(tries < 20, "the blink phase never held for a reading");
+      }
     };
     let blinking = 0;
     for (const visible of [true, false]) {

@@ -49,11 +49,14 @@ test("with the sound switched off the drill is silent", async (t) => {
   if (skip) return t.skip(skip);
   const page = await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER });
   await typeKeys(page, [...CREATE_ONE_VERB, "text:y", "text:b", "text:zvuk", "Enter"]);
+  // Silence means something once the audio runs: Firefox may take seconds to get its stream
+  // from a sound server that has just closed the last page's.
+  await page.waitForFunction(() => window.recordedAudio.rendered > 0, { timeout: 15000 });
   await page.evaluate(() => (window.recordedAudio.blocks = []));
   await typeKeys(page, ["text:jit", "Enter", "text:wnt", "Enter", "text:gon", "Enter"]);
   await new Promise((resume) => setTimeout(resume, 300));
-  const { blocks } = await page.evaluate(() => window.recordedAudio);
-  assert.ok(blocks.length > 0, "the audio runs");
+  const { blocks, states, rendered } = await page.evaluate(() => window.recordedAudio);
+  assert.ok(blocks.length > 0, `the audio runs (states ${states}, ${rendered} blocks in all)`);
   assert.ok(blocks.every((block) => block.samples.every((sample) => sample === 0)), "silence");
   page.assertQuiet();
   await page.close();
