@@ -20,6 +20,12 @@ import {
   startSite,
   waitForKeyWait,
 } from "./support.mjs";
+import {
+  CURSOR_KEYS,
+  CZECH_DICTIONARY_DRILLED,
+  MENU_HELP_END,
+  STARTER_LISTING,
+} from "./scenarios.mjs";
 
 // The VGA text palette the page is to draw in, by colour number.
 const PALETTE = [
@@ -76,32 +82,22 @@ async function assertEndOffersNewStart(page, text) {
 
 describe("the screens are the terminal edition's", () => {
   test("the menu, the help page and the end key", async () => {
-    const { state } = await scenario(["text:n", "text:x", "text:K"], (page) =>
+    const { state } = await scenario(MENU_HELP_END, (page) =>
       assertEndOffersNewStart(page, "Program skončil."),
     );
     assert.equal(state.ended, 0);
   });
 
   test("a cursor key at the menu gives its two codes: 0, then the scan code 'H' of Up", async () => {
-    // Up is 0 and 0x48: the menu ignores the 0 and takes 0x48 for "H", the score line.
-    await scenario(["ArrowUp", "Enter", "F1", "End", "text:k"]);
+    await scenario(CURSOR_KEYS);
   });
 
   test("the listing of the starter dictionary with its blinking pauses", async () => {
-    await scenario(["text:s", "Enter", ...Array(12).fill("Enter")]);
+    await scenario(STARTER_LISTING);
   });
 
   test("a dictionary created with Czech letters, then drilled right and wrong", async () => {
-    await scenario([
-      "text:v", "text:cesky", "Enter", "text:1", "Enter",
-      "text:go", "Enter", "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter",
-      "Enter",
-      // The drill shows the base form; all three answers right, then wrong, then back.
-      "text:b", "text:cesky", "Enter",
-      "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "text:x",
-      "text:jit", "Enter", "text:sel", "Enter", "text:ŘŽČŮ", "Enter", "text:m",
-      "text:k",
-    ]);
+    await scenario([...CZECH_DICTIONARY_DRILLED, "text:k"]);
   });
 
   test("letters from dead keys, and the line editor's keys", async () => {

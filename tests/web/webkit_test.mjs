@@ -6,6 +6,12 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
+import {
+  CURSOR_KEYS,
+  CZECH_DICTIONARY_DRILLED,
+  MENU_HELP_END,
+  STARTER_LISTING,
+} from "./scenarios.mjs";
 import { assertScreensMatch, startSite, waitForKeyWait } from "./support.mjs";
 import { launchWebKit, webkitInstalled } from "./webkit_driver.mjs";
 
@@ -68,16 +74,16 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
   }
 
   test("the menu, the help page and the end key", async () => {
-    const { state } = await scenario(["text:n", "text:x", "text:K"]);
+    const { state } = await scenario(MENU_HELP_END);
     assert.equal(state.ended, 0);
   });
 
   test("cursor and function keys as the PC keys they stand for", async () => {
-    await scenario(["ArrowUp", "Enter", "F1", "End", "text:k"]);
+    await scenario(CURSOR_KEYS);
   });
 
   test("the listing of the starter dictionary with its blinking pauses", async () => {
-    await scenario(["text:s", "Enter", ...Array(12).fill("Enter")]);
+    await scenario(STARTER_LISTING);
   });
 
   test("a dictionary created with Czech letters, drilled right and wrong, kept across a reload", async () => {
@@ -85,14 +91,7 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
     try {
       await page.goto(server.url);
       await waitForMenu(page);
-      const { files } = await assertScreensMatch(page, [
-        "text:v", "text:cesky", "Enter", "text:1", "Enter",
-        "text:go", "Enter", "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter",
-        "Enter",
-        "text:b", "text:cesky", "Enter",
-        "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "text:x",
-        "text:jit", "Enter", "text:sel", "Enter", "text:ŘŽČŮ", "Enter", "text:m",
-      ]);
+      const { files } = await assertScreensMatch(page, CZECH_DICTIONARY_DRILLED);
       await page.waitForFunction(() => window.morvexPage.saved());
       await assertQuiet(page);
       await page.reload();
