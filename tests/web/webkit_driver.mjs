@@ -10,6 +10,9 @@ export const MINIBROWSER =
   process.env.MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const WEBDRIVER = process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver";
 const START_LIMIT_MS = 20000;
+// Longer than any call takes even on a loaded machine: a driver that has not answered by then
+// never will, and the test says which call it was.
+const CALL_LIMIT_MS = 60000;
 
 // WebDriver's codes for the keys the tests press by name.
 const KEY_CODES = {
@@ -57,6 +60,9 @@ async function request(base, method, path, body) {
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(CALL_LIMIT_MS),
+  }).catch((error) => {
+    throw new Error(`WebDriver ${method} ${path}: ${error.message}`);
   });
   const answer = await response.json();
   if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);

@@ -48,29 +48,32 @@ async function waitForMenu(page) {
 describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here" }, () => {
   let server;
   let browser;
+  // One window for the suite: every new one is a browser started anew, which the machine may be
+  // slow to give. Each scenario loads the page afresh in it; only the last creates a dictionary.
+  let page;
 
   before(async () => {
     server = await startSite();
     browser = await launchWebKit();
+    page = await browser.newPage();
   });
 
   after(async () => {
+    await page?.close();
     await browser?.close();
     server?.close();
   });
 
-  // Each scenario in a window of its own, on storage of its own.
+  async function freshPage() {
+    await page.goto(server.url);
+    await waitForMenu(page);
+  }
+
   async function scenario(script) {
-    const page = await browser.newPage();
-    try {
-      await page.goto(server.url);
-      await waitForMenu(page);
-      const result = await assertScreensMatch(page, script);
-      await assertQuiet(page);
-      return result;
-    } finally {
-      await page.close();
-    }
+    await freshPage();
+    const result = await assertScreensMatch(page, script);
+    await assertQuiet(page);
+    return result;
   }
 
   test("the menu, the help page and the end key", async () => {
@@ -87,20 +90,14 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
   });
 
   test("a dictionary created with Czech letters, drilled right and wrong, kept across a reload", async () => {
-    const page = await browser.newPage();
-    try {
-      await page.goto(server.url);
-      await waitForMenu(page);
-      const { files } = await assertScreensMatch(page, CZECH_DICTIONARY_DRILLED);
-      await page.waitForFunction(() => window.morvexPage.saved());
-      await assertQuiet(page);
-      await page.reload();
-      await waitForMenu(page);
-      await assertScreensMatch(page, ["text:s", "text:cesky", "Enter", "Enter", "text:k"],
-                               { "cesky.slv": files["cesky.slv"] });
-      await assertQuiet(page);
-    } finally {
-      await page.close();
-    }
+    await freshPage();
+    const { files } = await assertScreensMatch(page, CZECH_DICTIONARY_DRILLED);
+    await page.waitForFunction(() => window.morvexPage.saved());
+    await assertQuiet(page);
+    await page.reload();
+    await waitForMenu(page);
+    await assertScreensMatch(page, ["text:s", "text:cesky", "Enter", "Enter", "text:k"],
+                             { "cesky.slv": files["cesky.slv"] });
+    await assertQuiet(page);
   });
 });
