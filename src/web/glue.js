@@ -370,15 +370,15 @@
     ready: null,
 
     // The learner's dictionaries from the browser's storage, and on the first visit the starter
-    // dictionary's text, fetched meanwhile.
+    // dictionary's text. The menu is shown meanwhile: only its keys wait for them.
     load() {
-      const starter = fetch("TuLo.tsv").then((response) => (response.ok ? response.arrayBuffer() : null));
-      starter.catch(() => {});
       this.ready = FILES.keep(DICTIONARIES)
         .catch(() => page.message("Uložené slovníky se nepodařilo načíst."))
         .then(() => {
           if (FILES.exists(STARTER_MARK)) return;
-          return starter.then((bytes) => bytes && FILES.writeFile(STARTER_SOURCE, bytes));
+          return fetch("TuLo.tsv")
+            .then((response) => (response.ok ? response.arrayBuffer() : null))
+            .then((bytes) => bytes && FILES.writeFile(STARTER_SOURCE, bytes));
         })
         .catch(() => page.message("Výchozí slovník TuLo se nepodařilo stáhnout."));
       FILES.cwd = DICTIONARIES;

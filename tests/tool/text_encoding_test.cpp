@@ -9,11 +9,10 @@
 #include "morvex-dict/text_encoding.hpp"
 #include "morvex-dict/tsv_text.hpp"
 #include "morvex-dict/unicode_names.hpp"
+#include "tool/tsv_readback.hpp"
 
 namespace morvex::dict {
 namespace {
-
-using Forms = std::array<std::string, 4>;
 
 // The letters that the two Czech code pages put at different bytes (š ť ž, Š Ť Ž) and those they
 // share.
@@ -43,20 +42,6 @@ std::string encoded(std::string_view utf8, const char* encoding) {
     iconv_close(converter);
     out.resize(out.size() - out_left);
     return out;
-}
-
-std::vector<Forms> forms_of(const TsvContent& content) {
-    std::vector<Forms> forms;
-    for (const TsvEntry& entry : content.entries) forms.push_back(entry.forms);
-    return forms;
-}
-
-std::string problems_of(const TsvContent& content) {
-    std::string text;
-    for (const TsvProblem& problem : content.problems)
-        text += std::to_string(problem.line) + ':' + std::to_string(problem.column) + ": " +
-                problem.message + '\n';
-    return text;
 }
 
 TEST(TextEncoding, EveryEncodingATeacherHasReadsAsTheSameVerbs) {
@@ -105,7 +90,7 @@ TEST(TextEncoding, WhatCannotBeDecodedIsNamedWhereItStands) {
          "Windows-1250 or ISO-8859-2 either: save it as UTF-8 text, or name its encoding with "
          "--encoding\n"},
         {encoded(VERBS, "UTF-16LE"), std::nullopt,
-         "0:0: the file looks like UTF-16 text without a byte order mark: name its encoding with "
+         "0: the file looks like UTF-16 text without a byte order mark: name its encoding with "
          "--encoding utf-16le or --encoding utf-16be\n"},
         {encoded(VERBS, "WINDOWS-1250"), Encoding::utf8,
          "1:5: the byte 0x9A is not UTF-8: save the file as UTF-8 text, or name its encoding "

@@ -6,11 +6,10 @@
 #include "console/cp852.hpp"
 #include "morvex-dict/dictionary_records.hpp"
 #include "morvex-dict/tsv_text.hpp"
+#include "tool/tsv_readback.hpp"
 
 namespace morvex::dict {
 namespace {
-
-using Forms = std::array<std::string, 4>;
 
 Forms cp852_forms(std::string_view base, std::string_view czech, std::string_view past,
                   std::string_view participle) {
@@ -20,21 +19,6 @@ Forms cp852_forms(std::string_view base, std::string_view czech, std::string_vie
 const Forms GO = cp852_forms("go", "jít"_cp852, "went", "gone");
 const Forms BE = cp852_forms("be", "být"_cp852, "was", "been");
 const Forms BECOME = cp852_forms("become", "stát se"_cp852, "became", "become");
-
-std::vector<Forms> forms_of(const TsvContent& content) {
-    std::vector<Forms> forms;
-    for (const TsvEntry& entry : content.entries) forms.push_back(entry.forms);
-    return forms;
-}
-
-std::string problems_of(const TsvContent& content) {
-    std::string text;
-    for (const TsvProblem& problem : content.problems)
-        text += std::to_string(problem.line) +
-                (problem.column != 0 ? ':' + std::to_string(problem.column) : "") + ": " +
-                problem.message + '\n';
-    return text;
-}
 
 TEST(TsvText, BadLinesAreNamedByLineAndColumnWithWhatIsWrong) {
     struct Case {

@@ -48,11 +48,12 @@ export async function privateSoundServer() {
   } catch {
     return null;
   }
+  let running = true;
   const ended = new Promise((resolve) => server.once("exit", resolve).once("error", resolve));
-  for (let waited = 0; waited < 5000 && !fs.existsSync(socket); waited += 20) {
-    if (await Promise.race([ended.then(() => true), new Promise((r) => setTimeout(r, 20, false))])) return null;
-  }
-  if (!fs.existsSync(socket)) {
+  ended.then(() => (running = false));
+  for (let waited = 0; running && waited < 5000 && !fs.existsSync(socket); waited += 20)
+    await new Promise((resume) => setTimeout(resume, 20));
+  if (!running || !fs.existsSync(socket)) {
     server.kill();
     return null;
   }
