@@ -11,6 +11,8 @@ import {
   ROWS,
   SITE,
   assertScreensMatch,
+  definePixelReader,
+  fontPixel,
   keysOf,
   launchBrowser,
   openSite,
@@ -177,7 +179,7 @@ describe("the page draws the cells as the PC did", () => {
   });
 
   test("every pixel is its cell's glyph in its colour, blinking cells come and go", async () => {
-    const page = await openSite(browser, server.url);
+    const page = await openSite(browser, server.url, { beforeLoad: definePixelReader });
     const font = readFontFile();
     // The listing's pause notice blinks.
     for (const key of keysOf(["text:s", "Enter"])) {
@@ -190,27 +192,19 @@ describe("the page draws the cells as the PC did", () => {
     const pixelsIn = async (visible) => {
       for (let tries = 0; ; ++tries) {
         await page.waitForFunction((want) => window.morvexPage.blinkVisible() === want, {}, visible);
-        const shown = await page.evaluate(() => {
-          // Read through a copy, leaving the page's own canvas as the page uses it.
-          const copy = document.createElement("canvas");
-          copy.width = 640;
-          copy.height = 400;
-          const context = copy.getContext("2d", { willReadFrequently: true });
-          context.drawImage(document.getElementById("screen"), 0, 0);
-          return {
-            visible: window.morvexPage.blinkVisible(),
-            pixels: Array.from(context.getImageData(0, 0, 640, 400).data),
-            cells: Array.from(window.morvexPage.cells()),
-            cursor: window.morvexPage.cursor(),
-          };
-        });
+        const shown = await page.evaluate(() => ({
+          visible: window.morvexPage.blinkVisible(),
+          canvas: readScreenCanvas(),
+          cells: Array.from(window.morvexPage.cells()),
+          cursor: window.morvexPage.cursor(),
+        }));
         if (shown.visible === visible) return shown;
         assert.ok(tries < 20, "the blink phase never held for a reading");
       }
     };
     let blinking = 0;
     for (const visible of [true, false]) {
-      const { pixels, cells, cursor } = await pixelsIn(visible);
+      const { canvas, cells, cursor } = await pixelsIn(visible);
       for (let index = 0; index < COLUMNS * ROWS; ++index) {
         const column = index % COLUMNS, row = Math.floor(index / COLUMNS);
         const [byte, colour] = [cells[index * 2], cells[index * 2 + 1]];
@@ -221,9 +215,8 @@ describe("the page draws the cells as the PC did", () => {
           if (isCursor && line >= 14) continue;
           const bits = shown ? font[byte * 16 + line] : 0;
           for (let x = 0; x < 8; ++x) {
-            const at = ((row * 16 + line) * 640 + column * 8 + x) * 4;
             const want = bits & (0x80 >> x) ? PALETTE[colour & 15] : PALETTE[0];
-            const got = [pixels[at], pixels[at + 1], pixels[at + 2]];
+            const got = fontPixel(canvas, column * 8 + x, row * 16 + line);
             if (got.join() !== want.join())
               assert.fail(`cell ${column + 1},${row + 1} pixel ${x},${line}: ${got} not ${want}`);
           }

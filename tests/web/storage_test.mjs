@@ -10,8 +10,10 @@ import { after, before, test } from "node:test";
 import {
   STARTER_DICTIONARY,
   assertScreensMatch,
+  closeTools,
   importFile,
   launchBrowser,
+  openTools,
   openSite,
   scratchDirectory,
   startSite,
@@ -65,6 +67,7 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
 // The bytes of a download the page offers for the chosen dictionary, taken out of the browser's
 // download folder once complete.
 async function download(page, name, button) {
+  await openTools(page);
   await page.select("#download-name", name);
   await page.click(button);
   const extension = button.endsWith("tsv") ? ".tsv" : ".slv";
@@ -77,6 +80,7 @@ async function download(page, name, button) {
   }
   const bytes = fs.readFileSync(file);
   fs.rmSync(file);
+  await closeTools(page);
   return bytes;
 }
 

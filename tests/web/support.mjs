@@ -132,8 +132,10 @@ async function launchChromium(profile, downloads, env) {
 // Opens the site and waits for the menu's first wait. Everything the page writes to its console
 // as an error, and every exception it throws, fails the test at `page.assertQuiet()`.
 // `ignore` lists what a test's own instruments put in the console.
-export async function openSite(browser, url, { beforeLoad, ignore = [] } = {}) {
+// `viewport` sets the window (size, device pixel ratio, touch) before the page loads.
+export async function openSite(browser, url, { beforeLoad, ignore = [], viewport } = {}) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const problems = [];
   page.on("console", (message) => {
     const text = message.text();
@@ -151,18 +153,31 @@ export async function openSite(browser, url, { beforeLoad, ignore = [] } = {}) {
   return page;
 }
 
+// Opens the dictionary tools' panel from its button, as a learner does, unless it is open; and
+// closes it, which gives the keys back to the program.
+export async function openTools(page) {
+  if (await page.$eval("#dictionaries", (panel) => panel.hidden)) await page.click("#tools-open");
+}
+
+export async function closeTools(page) {
+  await page.click("#tools-close");
+}
+
 // Imports `file` under `name` through the page's control, as a learner does while the menu
 // waits; the report it gives, and whether it refused the file.
 export async function importFile(page, file, name) {
+  await openTools(page);
   await (await page.$("#import-file")).uploadFile(file);
   await page.$eval("#import-name", (input, value) => (input.value = value), name);
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#import");
   await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
-  return page.$eval("#import-report", (report) => ({
-    text: report.textContent,
-    refused: report.classList.contains("refused"),
+  const report = await page.$eval("#import-report", (shown) => ({
+    text: shown.textContent,
+    refused: shown.classList.contains("refused"),
   }));
+  await closeTools(page);
+  return report;
 }
 
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.
@@ -203,6 +218,18 @@ export async function sendKey(page, key) {
       text: key.mark, selectionStart: 1, selectionEnd: 1,
     });
     await page.cdp.send("Input.insertText", { text: key.compose });
+  } else if (key.composeWord !== undefined) {
+    // A phone keyboard's predictive text: the word grows letter by letter, then is committed.
+    const word = [...key.composeWord];
+    for (let length = 1; length <= word.length; ++length) {
+      await page.cdp.send("Input.imeSetComposition", {
+        text: word.slice(0, length).join(""), selectionStart: length, selectionEnd: length,
+      });
+    }
+    await page.cdp.send("Input.insertText", { text: key.composeWord });
+  } else if (key.bar !== undefined) {
+    const character = key.bar.startsWith("^") ? key.bar.charCodeAt(1) - 96 : PC_KEYS[key.bar][0];
+    await tapOn(page, `#keybar [data-key="${character}"]`);
   } else if (key.ctrl !== undefined) {
     await page.keyboard.down("Control");
     await page.keyboard.press(key.ctrl);
@@ -222,8 +249,39 @@ export async function typeKeys(page, script) {
   }
 }
 
+// Defines readScreenCanvas() in the page (give it to openSite as `beforeLoad`): the screen's canvas
+// as drawn, read through a copy so the page's own canvas stays as the page uses it.
+export function definePixelReader() {
+  window.readScreenCanvas = () => {
+    const screen = document.getElementById("screen");
+    const copy = document.createElement("canvas");
+    copy.width = screen.width;
+    copy.height = screen.height;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    context.drawImage(screen, 0, 0);
+    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+    return { width: copy.width, height: copy.height, pixels: Array.from(pixels) };
+  };
+}
+
+// The colour the canvas shows for the font pixel at `x`, `y` of the 640 x 400 screen, read at its
+// middle whatever the scale the page draws at.
+export function fontPixel(canvas, x, y) {
+  const deviceX = Math.floor(((x + 0.5) * canvas.width) / 640);
+  const deviceY = Math.floor(((y + 0.5) * canvas.height) / 400);
+  const at = (deviceY * canvas.width + deviceX) * 4;
+  return [canvas.pixels[at], canvas.pixels[at + 1], canvas.pixels[at + 2]];
+}
+
+// A tap on the middle of what `selector` finds, as a finger gives it.
+export async function tapOn(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
 // A script of keys: "text:" types its characters one by one, "compose:" a dead key's mark and the
-// letter it makes, a name presses that key, "^x" is Ctrl+x.
+// letter it makes, "word:" a phone keyboard's composed word, committed at once, "bar:" taps the
+// key bar's button for a key (Escape, Enter, ^d, ^f), a name presses that key, "^x" is Ctrl+x.
 export function keysOf(script) {
   const keys = [];
   for (const item of script) {
@@ -232,6 +290,8 @@ export function keysOf(script) {
       const [mark, letter] = [...item.slice(8)];
       keys.push(COMPOSES ? { mark, compose: letter } : { text: letter });
     }
+    else if (item.startsWith("word:")) keys.push(COMPOSES ? { composeWord: item.slice(5) } : { text: item.slice(5) });
+    else if (item.startsWith("bar:")) keys.push({ bar: item.slice(4) });
     else if (item.startsWith("^")) keys.push({ ctrl: item.slice(1) });
     else keys.push({ name: item });
   }
@@ -240,6 +300,8 @@ export function keysOf(script) {
 
 function referenceLine(key) {
   if (key.text !== undefined) return `text ${key.text}`;
+  if (key.composeWord !== undefined) return `text ${key.composeWord}`;
+  if (key.bar !== undefined) return referenceLine(key.bar.startsWith("^") ? { ctrl: key.bar.slice(1) } : { name: key.bar });
   if (key.compose !== undefined) return `text ${key.compose}`;
   if (key.ctrl !== undefined) return `key ${key.ctrl.charCodeAt(0) - 96} 0`;
   const pc = PC_KEYS[key.name];
@@ -321,20 +383,28 @@ export async function assertFrame(page, state, expected, what) {
   assert.equal(state.ended, expected.ended, `${what}: the end of the run`);
 }
 
+// How many PC keys a key of a script gives the program: a composed word one for each letter.
+function pcKeyCount(key) {
+  return key.composeWord !== undefined ? [...key.composeWord].length : 1;
+}
+
 // Types the keys one by one, each once the program waits for it, and holds every frame it waits
-// with, and the last, to the terminal edition's.
-export async function assertScreensMatch(page, script, files = {}) {
+// with, and the last, to the terminal edition's. `eachFrame` looks at the page at each of them.
+export async function assertScreensMatch(page, script, files = {}, { eachFrame } = {}) {
   const keys = keysOf(script);
   const { frames, files: left } = referenceRun(keys, files);
   let state = await pageState(page);
-  for (let index = 0; ; ++index) {
-    const expected = frames[index];
-    assert.ok(expected && !expected.exhausted, `the terminal edition has no frame ${index}`);
-    await assertFrame(page, state, expected, `after ${index} keys (${script.join(" ")})`);
+  for (let index = 0, frame = 0; ; ++index) {
+    const expected = frames[frame];
+    const what = `after ${index} keys (${script.join(" ")})`;
+    assert.ok(expected && !expected.exhausted, `the terminal edition has no frame ${frame}`);
+    await assertFrame(page, state, expected, what);
+    if (eachFrame) await eachFrame(page, what);
     if (expected.ended !== null || index === keys.length) break;
     await sendKey(page, keys[index]);
     await waitForKeyWait(page, state.waits);
     state = await pageState(page);
+    frame += pcKeyCount(keys[index]);
   }
   return { state, files: left };
 }

@@ -132,11 +132,15 @@ async function answer(request, response, root, cached) {
   response.writeHead(200, headers).end(request.method === "HEAD" ? undefined : form.bytes);
 }
 
-// Resolves with the listening server; `requests` counts what it served, by path.
-export function serve(site, port = 0) {
+// Resolves with the listening server, every file of the site already compressed so that no
+// first request waits for it; `requests` counts what it served, by path.
+export async function serve(site, port = 0) {
   const root = path.resolve(site);
   const requests = new Map();
   const cached = fileCache();
+  const names = await fs.promises.readdir(root, { recursive: true });
+  // A folder among them is no file; it, like anything unreadable, is answered when asked for.
+  await Promise.all(names.map((name) => cached(path.join(root, name)).catch(() => {})));
   const server = http.createServer((request, response) => {
     const pathname = new URL(request.url, "http://127.0.0.1").pathname;
     requests.set(pathname, (requests.get(pathname) || 0) + 1);

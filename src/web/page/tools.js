@@ -1,0 +1,97 @@
+// The dictionary tools in a panel over the page, opened from its button: a dictionary imported
+// from a .slv or .tsv file, or downloaded as either, only while the menu waits for its key.
+const tools = {
+  attach() {
+    byId("import-file").addEventListener("change", (event) => {
+      const file = event.target.files[0];
+      byId("import-chosen").textContent = file ? file.name : "Žádný soubor nevybrán.";
+      if (file) byId("import-name").value = file.name.replace(/\.(slv|tsv|txt)$/i, "");
+    });
+    byId("import").addEventListener("click", () => this.importFile());
+    byId("download-slv").addEventListener("click", () => this.download(false));
+    byId("download-tsv").addEventListener("click", () => this.download(true));
+    byId("tools-open").addEventListener("click", () => this.open(byId("dictionaries").hidden));
+    byId("tools-close").addEventListener("click", () => this.open(false));
+    byId("dictionaries").addEventListener("keydown", (event) => {
+      if (event.key === "Escape") this.open(false);
+    });
+  },
+
+  // Open, the panel has the focus; closed, the keys go to the program again.
+  open(opening) {
+    const panel = byId("dictionaries");
+    panel.hidden = !opening;
+    byId("tools-open").setAttribute("aria-expanded", String(opening));
+    if (opening) panel.focus();
+    else keys.focus();
+  },
+
+  // Import and download touch the dictionaries only while the menu waits for its key, never
+  // under a screen that holds one open.
+  enable(menuWaits) {
+    const usable = menuWaits && storage.loaded;
+    for (const id of ["import", "download-slv", "download-tsv", "download-name"])
+      byId(id).disabled = !usable;
+    if (usable) this.listNames();
+  },
+
+  listNames() {
+    const select = byId("download-name");
+    const chosen = select.value;
+    // Quoted: newer than the minifier's list of the browser's names.
+    select["replaceChildren"](
+      ...storage.names().map((name) => {
+        const option = document.createElement("option");
+        option.value = option.textContent = name;
+        return option;
+      }),
+    );
+    if (chosen) select.value = chosen;
+  },
+
+  report(text, refused) {
+    const report = byId("import-report");
+    report.textContent = text;
+    report.classList.toggle("refused", refused);
+  },
+
+  async importFile() {
+    const file = byId("import-file").files[0];
+    const name = byId("import-name").value.trim();
+    if (!file) return this.report("Vyberte soubor .slv nebo .tsv.", true);
+    if (!/^[A-Za-z0-9_-]{1,64}$/.test(name))
+      return this.report("Název smí mít jen písmena bez diakritiky, číslice, - a _.", true);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!page.menuWaits) return this.report("Slovník lze nahrát, jen když čeká hlavní menu.", true);
+    const source = "/tmp/import";
+    FILES.writeFile(source, bytes);
+    const isTsv = !/\.slv$/i.test(file.name);
+    const refusal = callText("morvex_import", source, name + ".slv", isTsv ? 1 : 0);
+    FILES.removeFile(source);
+    if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + refusal, true);
+    await storage.save();
+    this.listNames();
+    this.report("Slovník " + name + " je nahrán.", false);
+  },
+
+  download(asTsv) {
+    const name = byId("download-name").value;
+    if (!name || !page.menuWaits) return;
+    let bytes = FILES.readFile(name + ".slv");
+    if (asTsv) {
+      const target = "/tmp/export.tsv";
+      const refusal = callText("morvex_export_tsv", name + ".slv", target);
+      if (refusal) return this.report("Slovník " + name + " nelze stáhnout: " + refusal, true);
+      bytes = FILES.readFile(target);
+      FILES.removeFile(target);
+    }
+    const type = asTsv ? "text/tab-separated-values;charset=utf-8" : "application/octet-stream";
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name + (asTsv ? ".tsv" : ".slv");
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  },
+};
