@@ -61,6 +61,8 @@ const view = {
 
   attach() {
     this.canvas = byId("screen");
+    this.context = this.canvas.getContext("2d", { alpha: false });
+    this.context.imageSmoothingEnabled = false;
     this.frame = byId("frame");
     // The cells are drawn once at the font's size; the canvas shows that scaled to the device's
     // pixels without smoothing, so each glyph stays sharp at any scale.
@@ -170,7 +172,7 @@ const view = {
     if (this.canvas.width === width && this.canvas.height === height) return;
     this.canvas.width = width;
     this.canvas.height = height;
-    this.context = this.canvas.getContext("2d", { alpha: false });
+    // A canvas given a new size forgets its drawing state.
     this.context.imageSmoothingEnabled = false;
     this.context.drawImage(this.source, 0, 0, width, height);
   },

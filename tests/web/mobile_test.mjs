@@ -1,0 +1,258 @@
+// The browser edition on phones, tablets and a Chromebook, emulated in Chromium (touch, device
+// pixel ratio, an on-screen keyboard as the visible height shrinking): what of the screen a
+// learner sees and how big, the magnified view following the cursor, composed text shown as it
+// is composed and typed once, the key bar's keys, rotation, and a start that moves nothing.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import {
+  SITE,
+  assertScreensMatch,
+  definePixelReader,
+  fontPixel,
+  launchBrowser,
+  openSite,
+  pageState,
+  referenceRun,
+  keysOf,
+  scratchDirectory,
+  startSite,
+  tapOn,
+  typeKeys,
+} from "./support.mjs";
+import {
+  READABLE_CELL_WIDTH,
+  WINDOWS,
+  cursorInView,
+  measureView,
+  viewportOf,
+  wholeScreenInView,
+} from "./viewports.mjs";
+
+const windowNamed = (name) => WINDOWS.find((window) => window.name === name);
+const PHONE_LANDSCAPE = windowNamed("phone landscape");
+const PHONE_PORTRAIT = windowNamed("phone portrait");
+const FONT = fs.readFileSync(path.join(SITE ?? "", "font.bin"));
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startSite();
+  browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Until the page has laid itself out for a change of the window: two frames.
+function settled(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// The site in `window`; with `keyboard`, a tap on the screen brings the on-screen keyboard up.
+async function openIn(window, { keyboard = false } = {}) {
+  const page = await openSite(browser, server.url, { viewport: viewportOf(window), beforeLoad: definePixelReader });
+  if (keyboard) await keyboardUp(page, window);
+  return page;
+}
+
+async function keyboardUp(page, window) {
+  await tapOn(page, "#screen");
+  await page.setViewport(viewportOf(window, true));
+  await settled(page);
+}
+
+// Pixels of the canvas that are none of the sixteen colours: a glyph scaled with smoothing.
+function blurredPixels(page) {
+  return page.evaluate(() => {
+    const { pixels } = readScreenCanvas();
+    const palette = new Set(["0,0,0", "0,0,170", "0,170,0", "0,170,170", "170,0,0", "170,0,170",
+      "170,85,0", "170,170,170", "85,85,85", "85,85,255", "85,255,85", "85,255,255", "255,85,85",
+      "255,85,255", "255,255,85", "255,255,255"]);
+    let blurred = 0;
+    for (let at = 0; at < pixels.length; at += 4)
+      if (!palette.has(`${pixels[at]},${pixels[at + 1]},${pixels[at + 2]}`)) ++blurred;
+    return blurred;
+  });
+}
+
+describe("the screen takes the room it has", () => {
+  // What each window shows, without and with its on-screen keyboard. A desktop window too small to
+  // read the whole screen in magnifies as a keyboard would.
+  const cases = [
+    ...WINDOWS.map((window) => ({ window, keyboard: false })),
+    ...WINDOWS.filter((window) => window.touch).map((window) => ({ window, keyboard: true })),
+    { window: { name: "small desktop window", width: 480, height: 300, ratio: 1, touch: false }, keyboard: false },
+  ];
+  for (const { window, keyboard } of cases) {
+    test(`${window.name} ${window.width} x ${window.height} @${window.ratio}` +
+         (keyboard ? " with its keyboard up" : ""), async () => {
+      const page = await openIn(window, { keyboard });
+      const view = await measureView(page);
+      // A phone held upright, too narrow for readable cells: the whole screen all the same.
+      const upright = window.touch && window.height > window.width && !keyboard &&
+        window.width / 80 < READABLE_CELL_WIDTH;
+      const magnified = (keyboard && window.name.startsWith("phone")) || window.name.startsWith("small");
+      if (upright) {
+        assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
+        assert.ok(Math.abs(view.cssWidth - view.viewportWidth) < 1, "at full width");
+        assert.ok(view.hint, "with the hint to turn the phone");
+      } else if (magnified) {
+        assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
+        assert.ok(cursorInView(view, 2), `the cursor's rows in view: ${JSON.stringify(view)}`);
+        assert.ok(!wholeScreenInView(view), "magnified");
+      } else {
+        assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
+        assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
+        assert.ok(!view.hint);
+      }
+      assert.equal(view.keybar, keyboard, "the key bar stands while the keyboard is up");
+      // Drawn at the device's own pixels, in the sixteen colours alone, at whatever scale.
+      assert.ok(Math.abs(view.deviceWidth - view.cssWidth * window.ratio) < 1,
+                `${view.deviceWidth} device pixels for ${view.cssWidth} CSS pixels`);
+      assert.equal(await blurredPixels(page), 0);
+      page.assertQuiet();
+      await page.close();
+    });
+  }
+
+  test("a phone turned: whole and readable, upright with the hint, and back", async () => {
+    const upright = { ...PHONE_LANDSCAPE, width: PHONE_LANDSCAPE.height, height: PHONE_LANDSCAPE.width };
+    const page = await openIn(PHONE_LANDSCAPE);
+    for (const window of [PHONE_LANDSCAPE, upright, PHONE_LANDSCAPE]) {
+      await page.setViewport(viewportOf(window));
+      await settled(page);
+      const view = await measureView(page);
+      assert.ok(wholeScreenInView(view), `${window.width} x ${window.height}: ${JSON.stringify(view)}`);
+      assert.equal(view.hint, window === upright);
+      if (window !== upright) assert.ok(view.cellWidth >= READABLE_CELL_WIDTH);
+    }
+    page.assertQuiet();
+    await page.close();
+  });
+
+  test("nothing of the page moves as it starts, on a desktop and on a phone", async () => {
+    for (const viewport of [{ width: 1350, height: 940 }, viewportOf(PHONE_LANDSCAPE)]) {
+      const page = await openSite(browser, server.url, {
+        viewport,
+        beforeLoad: () => {
+          window.layoutShift = 0;
+          new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) window.layoutShift += entry.value;
+          }).observe({ type: "layout-shift", buffered: true });
+        },
+      });
+      await settled(page);
+      assert.equal(await page.evaluate(() => window.layoutShift), 0, `${viewport.width} x ${viewport.height}`);
+      await page.close();
+    }
+  });
+});
+
+describe("magnified, the view follows the cursor", () => {
+  // A dictionary made and drilled on a phone: every answer composed by its keyboard as a word.
+  const PHONE_DRILL = [
+    "text:v", "word:telefon", "Enter", "text:1", "Enter",
+    "word:go", "Enter", "word:jít", "Enter", "word:šel", "Enter", "word:ušel", "Enter", "Enter",
+    "text:b", "word:telefon", "Enter",
+    "word:jít", "Enter", "word:šel", "Enter", "word:ušel", "Enter", "text:x",
+    "word:jit", "Enter", "word:sel", "Enter", "word:šli", "Enter", "text:m",
+  ];
+  for (const window of [PHONE_LANDSCAPE, PHONE_PORTRAIT]) {
+    test(`${window.name} with its keyboard: at every step of a drill, the terminal edition's frames`, async () => {
+      const page = await openIn(window, { keyboard: true });
+      await assertScreensMatch(page, PHONE_DRILL, {}, {
+        eachFrame: async (shown, what) => {
+          const view = await measureView(shown);
+          assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `${what}: cells ${view.cellWidth} px`);
+          assert.ok(cursorInView(view, 2), `${what}: the cursor's rows out of view ${JSON.stringify(view)}`);
+        },
+      });
+      page.assertQuiet();
+      await page.close();
+    });
+  }
+
+  test("a drag pans the view; the next key brings the cursor back into it", async () => {
+    const page = await openIn(PHONE_PORTRAIT, { keyboard: true });
+    const before = await measureView(page);
+    assert.equal(before.columns[0], 1, "the menu's cursor stands in the first column");
+    const finger = await page.touchscreen.touchStart(300, 100);
+    await finger.move(150, 100);
+    await finger.move(20, 100);
+    await finger.end();
+    const dragged = await measureView(page);
+    assert.ok(dragged.columns[0] > 10, `dragged to columns ${dragged.columns}`);
+    assert.ok(!cursorInView(dragged));
+    await typeKeys(page, ["text:v"]);
+    assert.ok(cursorInView(await measureView(page), 2));
+    page.assertQuiet();
+    await page.close();
+  });
+});
+
+describe("a phone keyboard types what it shows", () => {
+  // Whether the canvas shows `byte`'s glyph in the cell, its underline and cursor lines aside.
+  function showsGlyph(canvas, column, row, byte) {
+    for (let line = 0; line < 14; ++line) {
+      for (let x = 0; x < 8; ++x) {
+        const ink = fontPixel(canvas, (column - 1) * 8 + x, (row - 1) * 16 + line).some((value) => value > 0);
+        if (ink !== Boolean(FONT[byte * 16 + line] & (0x80 >> x))) return false;
+      }
+    }
+    return true;
+  }
+
+  test("composed letters show at the cursor, shrink with Backspace, and reach the program once", async () => {
+    const page = await openIn(PHONE_LANDSCAPE, { keyboard: true });
+    await typeKeys(page, ["text:v"]);
+    const prompt = await pageState(page);
+    const [column, row] = prompt.cursor;
+    const shown = async () => page.evaluate(() => readScreenCanvas());
+    // š is byte 0xe7 in code page 852.
+    const composing = [0xe7, 0x65, 0x6c];
+    for (const text of ["š", "še", "šel", "še"]) {
+      await page.cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      await settled(page);
+      const canvas = await shown();
+      for (let at = 0; at < text.length; ++at)
+        assert.ok(showsGlyph(canvas, column + at, row, composing[at]), `"${text}": letter ${at + 1} shown`);
+      assert.ok(showsGlyph(canvas, column + text.length, row, 0x20), `"${text}": nothing after it`);
+      const state = await pageState(page);
+      assert.deepEqual(state.cells, prompt.cells, "nothing typed while composing");
+      assert.equal(state.waits, prompt.waits);
+    }
+    await page.cdp.send("Input.insertText", { text: "šel" });
+    await page.waitForFunction((waits) => window.morvexPage.waits() > waits, {}, prompt.waits);
+    const { frames } = referenceRun(keysOf(["text:v", "text:šel"]));
+    assert.deepEqual((await pageState(page)).cells, frames.at(-2).cells, "šel typed once");
+    page.assertQuiet();
+    await page.close();
+  });
+
+  test("a tap on the screen gives the program's field the focus, which brings the keyboard", async () => {
+    const page = await openIn(PHONE_PORTRAIT);
+    await page.evaluate(() => document.activeElement.blur());
+    await tapOn(page, "#screen");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "keys");
+    await page.close();
+  });
+
+  test("the key bar's keys are the PC keys: Esc, Ctrl+F, Ctrl+D and Enter", async () => {
+    const page = await openIn(PHONE_LANDSCAPE, { keyboard: true });
+    const labels = await page.$$eval("#keybar button", (buttons) => buttons.map((button) => button.textContent));
+    assert.deepEqual(labels, ["Smazat řádek", "Vrátit znak", "Vrátit zbytek", "Enter"]);
+    await assertScreensMatch(page, [
+      "text:v", "text:tabulka", "bar:Escape", "bar:^f", "Backspace", "Backspace", "bar:^d",
+      "bar:Escape", "bar:^d", "bar:^d", "bar:^f", "bar:Enter",
+    ]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "keys", "the keyboard stays up");
+    page.assertQuiet();
+    await page.close();
+  });
+});
