@@ -16,8 +16,8 @@ FUZZ_SECONDS ?= 20
 export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test deps deps-run deps-package deps-test deps-bench deps-web release package unit-tests \
-	sanitize-tests fuzz-tests fuzz bench web web-run web-bench clean
+.PHONY: run test deps deps-run deps-package deps-test deps-bench deps-web deps-web-bench release package \
+	unit-tests sanitize-tests fuzz-tests fuzz bench web web-run web-bench clean
 
 run: release
 	mkdir -p dictionaries
@@ -82,8 +82,10 @@ web-run: web
 # The browser edition measured against its bars: the site gzipped (64 kB), the page load to the
 # menu's first frame (50 ms), a key to its repainted frame (16 ms median) and a listing of 65535
 # entries (twice the terminal edition's, which the release's benchmark measures meanwhile) in
-# headless Chromium; exit status 1 when a bar is missed.
-web-bench: deps-test deps-bench web
+# headless Chromium, the first frame against a page that only draws it (1.5 times, plain and on
+# Slow 4G with a 4 x slower CPU), and Lighthouse's scores on its phone (performance 98, the others
+# 100, no layout shift); exit status 1 when a bar is missed. Only this installs Lighthouse.
+web-bench: deps-test deps-bench deps-web-bench web
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target morvex-bench
 	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
@@ -91,7 +93,7 @@ web-bench: deps-test deps-bench web
 
 deps: deps-test
 
-deps-run deps-package deps-test deps-bench deps-web:
+deps-run deps-package deps-test deps-bench deps-web deps-web-bench:
 	scripts/install-deps $(@:deps-%=%)
 
 clean:

@@ -1,13 +1,17 @@
 // The browser edition's figures against their bars (make web-bench): the site's size as a browser
 // fetches it compressed, then in headless Chromium the page load to the menu's first complete
-// frame, a key to its repainted frame, and a listing of 65535 entries against the terminal
-// edition's (MORVEX_NATIVE_BENCH names the release's morvex-bench, which times that one). Exit
-// status 1 when a bar is missed.
+// frame, a key to its repainted frame, a listing of 65535 entries against the terminal edition's
+// (MORVEX_NATIVE_BENCH names the release's morvex-bench, which times that one), the first frame
+// against a page that only draws it, plain and as a phone on Slow 4G, and Lighthouse's scores.
+// Exit status 1 when a bar is missed.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import { figure, median, miss, missedAny } from "./bench_figures.mjs";
+import { firstFrameFigures } from "./first_frame_bench.mjs";
+import { lighthouseFigures } from "./lighthouse/lighthouse_bench.mjs";
 import { SITE, importFile, launchBrowser, openSite, scratchDirectory, sendKey, startSite,
          waitForKeyWait } from "./support.mjs";
 
@@ -19,21 +23,6 @@ const KEYS = 60;
 const LISTING_RATIO_BAR = 2;
 const LISTINGS = 7;
 const BIG_DICTIONARY = 65535;
-
-let missed = false;
-
-function figure(what, value, bar, unit) {
-  const over = value > bar;
-  missed ||= over;
-  console.log(`${what.padEnd(34)} ${value.toFixed(1).padStart(9)} ${unit.padEnd(3)} bar ${bar} ${unit}` +
-              (over ? "   MISSED" : ""));
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 // Every file of the site, gzipped at the strongest level.
 function siteSize() {
@@ -80,8 +69,7 @@ async function loadAndKeys(url) {
   }
   figure(`page load to menu frame, median/${LOADS}`, median(loads), LOAD_BAR_MS, "ms");
   if (keyToFrame.length < KEYS) {
-    console.log(`only ${keyToFrame.length} of ${KEYS} keys were timed to a frame`);
-    missed = true;
+    miss(`only ${keyToFrame.length} of ${KEYS} keys were timed to a frame`);
   } else {
     figure(`key to repainted frame, median/${KEYS}`, median(keyToFrame), KEY_BAR_MS, "ms");
   }
@@ -177,7 +165,9 @@ const server = await startSite();
 try {
   await loadAndKeys(server.url);
   await listings(server.url, native);
+  await firstFrameFigures();
+  await lighthouseFigures(server.url);
 } finally {
   server.close();
 }
-process.exit(missed ? 1 : 0);
+process.exit(missedAny() ? 1 : 0);

@@ -1,0 +1,122 @@
+// The site's first menu frame against the reference page's (reference_page/), which fetches the
+// same files and only draws that frame: both served together from a copy of the site, each load
+// on a fresh profile, the two taken in turn; plain, then as a mid-range phone on Slow 4G.
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { serve } from "../../src/web/tools/serve.mjs";
+import { figure, median } from "./bench_figures.mjs";
+import { SITE, launchBrowser, openSite, scratchDirectory, waitForKeyWait } from "./support.mjs";
+
+const REFERENCE_PAGE = fileURLToPath(new URL("reference_page/", import.meta.url));
+const LOADS = 7;
+const RATIO_BAR = 1.5;
+const WAIT_LIMIT_MS = 60000;
+// DevTools' "Slow 4G" and a phone's CPU, a quarter of this machine's.
+const PHONE = {
+  cpuSlowdown: 4,
+  network: {
+    offline: false,
+    latency: 150 * 3.75,
+    downloadThroughput: (1.6 * 1000 * 1000 * 0.9) / 8,
+    uploadThroughput: (750 * 1000 * 0.9) / 8,
+  },
+};
+
+// The menu's cells as the site shows them, byte and attribute for each.
+async function menuCells(url) {
+  const profile = scratchDirectory("morvex-bench-");
+  const browser = await launchBrowser(profile);
+  try {
+    const page = await openSite(browser, url);
+    const { cells, menu } = await page.evaluate(() => ({
+      cells: Array.from(window.morvexPage.cells()),
+      menu: window.morvexPage.menuWaits(),
+    }));
+    if (!menu) throw new Error("the site's first wait is not the menu");
+    page.assertQuiet();
+    return Buffer.from(cells);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The site and the reference page side by side, in a folder of their own; the reference page's
+// cells are the menu's as the site beside it shows them.
+async function bothPages() {
+  const folder = scratchDirectory("morvex-bench-pages-");
+  fs.cpSync(SITE, folder, { recursive: true });
+  for (const name of fs.readdirSync(REFERENCE_PAGE))
+    fs.copyFileSync(path.join(REFERENCE_PAGE, name), path.join(folder, name));
+  const server = await serve(folder);
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.folder = folder;
+  fs.writeFileSync(path.join(folder, "cells.bin"), await menuCells(server.url));
+  return server;
+}
+
+const PAGES = {
+  site: {
+    path: "",
+    // The page keeps its first frame's time; it is read once the menu waits for a key.
+    async firstFrame(page) {
+      await waitForKeyWait(page, 0);
+      return page.evaluate(() => window.morvexPage.timings().firstFrame);
+    },
+  },
+  reference: {
+    path: "reference.html",
+    async firstFrame(page) {
+      await page.waitForFunction(() => window.referenceFirstFrame !== undefined, { timeout: WAIT_LIMIT_MS });
+      return page.evaluate(() => window.referenceFirstFrame);
+    },
+  },
+};
+
+// One cold load on a fresh profile, throttled from before the navigation when `phone` is given:
+// the time from the navigation's start to the first frame.
+async function load(url, which, phone) {
+  const profile = scratchDirectory("morvex-bench-");
+  const browser = await launchBrowser(profile);
+  try {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(WAIT_LIMIT_MS);
+    if (phone) {
+      const cdp = await page.createCDPSession();
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", phone.network);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: phone.cpuSlowdown });
+    }
+    await page.goto(url + PAGES[which].path, { waitUntil: "load" });
+    return await PAGES[which].firstFrame(page);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function compare(url, what, phone) {
+  const times = { site: [], reference: [] };
+  for (let run = 0; run < LOADS; ++run) {
+    // Each goes first in every other pair, so that neither always meets a machine just woken.
+    const order = run % 2 ? ["reference", "site"] : ["site", "reference"];
+    for (const which of order) times[which].push(await load(url, which, phone));
+  }
+  const [site, reference] = [median(times.site), median(times.reference)];
+  console.log(`first menu frame${what}, median/${LOADS}: the site ${site.toFixed(1)} ms, ` +
+              `the reference page ${reference.toFixed(1)} ms`);
+  figure("  site against the reference page", site / reference, RATIO_BAR, "x", { decimals: 2 });
+}
+
+export async function firstFrameFigures() {
+  const server = await bothPages();
+  try {
+    await compare(server.url, "", null);
+    await compare(server.url, ", Slow 4G and a 4 x slower CPU", PHONE);
+  } finally {
+    server.close();
+    fs.rmSync(server.folder, { recursive: true, force: true });
+  }
+}
