@@ -2,7 +2,8 @@
 // fetches it compressed, then in headless Chromium the page load to the menu's first complete
 // frame, a key to its repainted frame, a listing of 65535 entries against the terminal edition's
 // (MORVEX_NATIVE_BENCH names the release's morvex-bench, which times that one), the first frame
-// against a page that only draws it, plain and as a phone on Slow 4G, and Lighthouse's scores.
+// against a page that only draws it, plain and as a phone on Slow 4G, the screen on phones and a
+// tablet with and without an on-screen keyboard, and Lighthouse's scores.
 // Exit status 1 when a bar is missed.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -12,6 +13,7 @@ import zlib from "node:zlib";
 import { figure, median, miss, missedAny } from "./bench_figures.mjs";
 import { firstFrameFigures } from "./first_frame_bench.mjs";
 import { lighthouseFigures } from "./lighthouse/lighthouse_bench.mjs";
+import { viewportFigures } from "./viewport_bench.mjs";
 import { SITE, importFile, launchBrowser, openSite, scratchDirectory, sendKey, startSite,
          waitForKeyWait } from "./support.mjs";
 
@@ -164,6 +166,7 @@ const native = nativeListing();
 const server = await startSite();
 try {
   await loadAndKeys(server.url);
+  await viewportFigures(server.url);
   await listings(server.url, native);
   await firstFrameFigures();
   await lighthouseFigures(server.url);

@@ -95,9 +95,13 @@ Module.morvexFinish = async (status) => {
   await new Promise(() => {});
 };
 
-// The dictionaries and the font load while the program's code compiles: started as soon as
-// emscripten's code below has been read, which holds the files and the run's dependencies.
+// Once emscripten's code below has been read, which starts fetching the program and holds the
+// files and the run's dependencies: the view laid out (still before the first paint that shows the
+// screen, so that nothing of the page moves as it starts), and the dictionaries and the font
+// loaded while the program's code compiles.
 Promise.resolve().then(() => {
+  view.attach();
+  page.attach();
   storage.load();
   addRunDependency("morvex-font");
   fetch("font.bin")
@@ -106,11 +110,6 @@ Promise.resolve().then(() => {
     .catch(() => page.message("Písmo obrazovky se nepodařilo načíst."))
     .finally(() => removeRunDependency("morvex-font"));
 });
-
-// The view is laid out as soon as the page is read (this script is deferred), before the first
-// paint that shows the screen, so that nothing of the page moves as it starts.
-view.attach();
-page.attach();
 
 Module["onRuntimeInitialized"] = () => {
   view.glyphs = Array.from({ length: 256 }, (_, byte) => Module["_morvex_glyph"](byte));

@@ -74,6 +74,9 @@ const view = {
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.pixels.fill(BLACK);
     this.sourceContext.putImageData(this.image, 0, 0);
+    // Laid out first, while the page's layout is still the one the browser has worked out: reading
+    // it later would make the browser work it out anew while the program still loads.
+    this.fit();
     const text = byId("screen-text");
     for (let row = 0; row < ROWS; ++row) {
       const line = document.createElement("div");
@@ -92,7 +95,6 @@ const view = {
     new window["ResizeObserver"](refit).observe(document.documentElement);
     this.coarse.addEventListener("change", refit);
     this.attachPanning();
-    this.fit();
   },
 
   // ---- Fitting ------------------------------------------------------------------------------
@@ -156,7 +158,8 @@ const view = {
     if (magnified) this.followCursor();
     else this.moveTo((this.areaWidth - this.canvasWidth) / 2, (this.areaHeight - this.canvasHeight) / 2);
     this.placeHint(upright && this.cellWidth(whole) < READABLE_CELL_WIDTH);
-    this.placeToolsButton(magnified);
+    // Where the button stands is the browser's to work out: asked when it has, for the next paint.
+    requestAnimationFrame(() => this.placeToolsButton(magnified));
     this.canvas.classList.add("placed");
   },
 
@@ -174,7 +177,7 @@ const view = {
     this.canvas.height = height;
     // A canvas given a new size forgets its drawing state.
     this.context.imageSmoothingEnabled = false;
-    this.context.drawImage(this.source, 0, 0, width, height);
+    if (this.shown) this.context.drawImage(this.source, 0, 0, width, height);
   },
 
   // On whole device pixels, so that the browser does not resample the canvas once more.
