@@ -192,10 +192,13 @@ TEST_F(MorvexDictTest, ABadFileLeavesTheDictionaryAsItWas) {
         EXPECT_EQ(run.out, "") << command;
         EXPECT_EQ(run.err, expected_err) << command;
         EXPECT_EQ(read_bytes(path("verbs.slv")), before) << command;
-        EXPECT_EQ(file_names(), (std::vector<std::string>{"bad.tsv", "verbs.slv"})) << command;
+        EXPECT_EQ(file_names(),
+                  (std::vector<std::string>{"bad.tsv", "verbs.slv", "verbs.slv-journal"}))
+            << command;
     }
     EXPECT_EQ(run_tool({"import", path("bad.tsv"), path("new.slv")}).status, 1);
-    EXPECT_EQ(file_names(), (std::vector<std::string>{"bad.tsv", "verbs.slv"}));
+    EXPECT_EQ(file_names(),
+              (std::vector<std::string>{"bad.tsv", "verbs.slv", "verbs.slv-journal"}));
 }
 
 TEST_F(MorvexDictTest, NoDictionaryGrowsBeyond65535Entries) {
@@ -359,7 +362,8 @@ TEST_F(MorvexDictTest, ExportToAFileReplacesItOnlyWhenTheExportSucceeds) {
     EXPECT_EQ(done.out, "");
     EXPECT_EQ(done.err, "2 verbs written to " + path("out.tsv") + "\n");
     EXPECT_EQ(read_bytes(path("out.tsv")), tsv_of(FIRST_VERBS));
-    EXPECT_EQ(file_names(), (std::vector<std::string>{"out.tsv", "verbs.slv"}));
+    EXPECT_EQ(file_names(),
+              (std::vector<std::string>{"out.tsv", "verbs.slv", "verbs.slv-journal"}));
 
     write_bytes(path("text.slv"), tsv_of(MORE_VERBS));
     const struct {
@@ -386,7 +390,8 @@ TEST_F(MorvexDictTest, ExportToAFileReplacesItOnlyWhenTheExportSucceeds) {
         EXPECT_EQ(run.err, failure.err);
         EXPECT_EQ(read_bytes(path("out.tsv")), "the old text\n") << failure.err;
         EXPECT_EQ(read_bytes(path("verbs.slv")), dictionary) << failure.err;
-        EXPECT_EQ(file_names(), (std::vector<std::string>{"out.tsv", "text.slv", "verbs.slv"}));
+        EXPECT_EQ(file_names(), (std::vector<std::string>{"out.tsv", "text.slv", "verbs.slv",
+                                                          "verbs.slv-journal"}));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "morvex-dict/file_access.hpp"
 #include "morvex-dict/file_kind.hpp"
 #include "morvex-dict/form_names.hpp"
+#include "morvex-dict/leftover_files.hpp"
 #include "morvex-dict/messages.hpp"
 #include "morvex-dict/tsv_text.hpp"
 
@@ -159,6 +160,19 @@ entries_or_report(const std::string& tsv, const std::string& bytes, const ReadOp
     return std::move(content.entries);
 }
 
+// What holding the dictionary set right, or why it could not.
+bool held_or_report(const HeldDictionary& held, const Reporter& report) {
+    if (!held.repair_error().empty()) {
+        report_failure(held.repair_error(), report.err);
+        return false;
+    }
+    for (const std::string& leftover : held.removed_leftovers())
+        say(report, Verbosity::normal,
+            fill(tr("{1}: removed, left over from a write of morvex-dict that was cut short"),
+                 {leftover}));
+    return true;
+}
+
 bool write_or_report(const std::string& path, const std::string& bytes, std::ostream& err) {
     std::string error;
     if (replace_file(path, bytes, error)) return true;
@@ -231,6 +245,7 @@ int import_command(const std::string& tsv, const std::string& name, const Import
     // A fresh run of the program types a new dictionary into a buffer that is still all zero.
     VerbEntry buffer;
     const HeldDictionary held(dictionary);
+    if (!held_or_report(held, report)) return REFUSED;
     // An empty word list is as often a failed export as a wish to empty the dictionary.
     if (entries->empty() && !options.allow_empty) {
         if (const std::size_t size = existing_size(dictionary); size != 0)
@@ -254,6 +269,7 @@ int append_command(const std::string& tsv, const std::string& name, const ReadOp
     if (!text) return REFUSED;
     // Held from before the reading, so that no verb the program adds meanwhile is left out.
     const HeldDictionary held(dictionary);
+    if (!held_or_report(held, report)) return REFUSED;
     const std::optional<std::string> old_bytes = read_dictionary(dictionary, name, report.err);
     if (!old_bytes || !dictionary_or_report(dictionary, *old_bytes, report.err)) return REFUSED;
     const std::size_t count = old_bytes->size() / ENTRY_SIZE;
@@ -290,6 +306,11 @@ int check_command(const std::string& name, std::ostream& out, const Reporter& re
                     "length byte above 12"),
                  {dictionary, std::to_string(shape.bad_records), std::to_string(shape.records)}),
             report.err);
+    for (const std::string& leftover : leftover_files(dictionary))
+        say(report, Verbosity::normal,
+            fill(tr("{1}: left over from a write of morvex-dict that was cut short; the next "
+                    "import or append to {2} removes it"),
+                 {leftover, dictionary}));
     const std::vector<std::string> findings = check_dictionary(*bytes);
     for (const std::string& finding : findings) out << dictionary << ": " << finding << '\n';
     out.flush();

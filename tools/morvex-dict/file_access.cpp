@@ -1,6 +1,9 @@
 // Reading and replacing files with plain system calls, and the file system's reasons as text.
 #include "morvex-dict/file_access.hpp"
 
+#include "dictionary/file/record_journal.hpp"
+#include "morvex-dict/leftover_files.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -68,8 +71,9 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
     std::string temporary = path + ".XXXXXX";
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return failed(path, error);
-    bool done = ::fchmod(descriptor, mode_for(path)) == 0 && write_all(descriptor, bytes) &&
-                ::fsync(descriptor) == 0;
+    // Marked as being written until it is closed, so that a removal of leftovers spares it.
+    bool done = mark_in_progress(descriptor) && ::fchmod(descriptor, mode_for(path)) == 0 &&
+                write_all(descriptor, bytes) && ::fsync(descriptor) == 0;
     if (!done) failed(path, error);
     if (::close(descriptor) != 0 && done) done = failed(path, error);
     if (done && ::rename(temporary.c_str(), path.c_str()) != 0) done = failed(path, error);
@@ -95,9 +99,16 @@ HeldDictionary::HeldDictionary(const std::string& path) {
         struct stat named {};
         if (::stat(path.c_str(), &named) != 0 ||
             (named.st_dev == held.st_dev && named.st_ino == held.st_ino))
-            return;
+            break;
         let_go();
     }
+    // Whatever a power cut left is set right before the dictionary is read: a record torn in
+    // place is put back whole from its journal, and new files never renamed over it go.
+    if (!recover_journal(descriptor_, path)) {
+        repair_error_ = path + ": " + std::strerror(errno);
+        return;
+    }
+    removed_ = remove_leftover_files(path);
 }
 
 HeldDictionary::~HeldDictionary() {

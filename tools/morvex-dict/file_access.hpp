@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/file/shared_writes.hpp"
 
@@ -26,16 +27,24 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
 // report what is wrong.
 class HeldDictionary {
   public:
+    // Once the lock is held, puts back a record a power cut left in the dictionary's journal and
+    // removes the new files of morvex-dict that were never renamed over it.
     explicit HeldDictionary(const std::string& path);
     ~HeldDictionary();
     HeldDictionary(const HeldDictionary&) = delete;
     HeldDictionary& operator=(const HeldDictionary&) = delete;
+
+    // "PATH: reason" when the journal's record could not be put back, else empty.
+    const std::string& repair_error() const { return repair_error_; }
+    const std::vector<std::string>& removed_leftovers() const { return removed_; }
 
   private:
     void let_go();
 
     int descriptor_ = -1;
     std::optional<RecordLock> lock_;
+    std::string repair_error_;
+    std::vector<std::string> removed_;
 };
 
 } // namespace morvex::dict

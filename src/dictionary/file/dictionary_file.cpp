@@ -1,5 +1,5 @@
-// Dictionary records read and written with plain system calls at their offsets, and the mapping
-// of the file system's failures to the program's error numbers.
+// Dictionary records read with plain system calls at their offsets and written through the
+// journal, and the mapping of the file system's failures to the program's error numbers.
 #include "dictionary/file/dictionary_file.hpp"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/utf8.hpp"
+#include "dictionary/file/record_journal.hpp"
 #include "dictionary/file/shared_writes.hpp"
 
 namespace morvex {
@@ -67,20 +68,23 @@ void DictionaryFile::open_existing(const std::string& path) {
     if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
     position_ = 0;
     name_ = name;
+    if (!recover_journal(descriptor_, name_)) stop_run(WRITE_SHORT, "open_existing");
 }
 
 void DictionaryFile::create_empty(const std::string& path) {
     close_dictionary();
     const std::string name = system_path(path);
-    descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
     position_ = 0;
     name_ = name;
-    // The emptied file reaches the disk with the first record's sync, or when it is closed
-    // without one; the name of a new file only with its directory, without which every record
-    // synced into it could still be lost.
-    unsynced_ = true;
-    if (!sync_directory_of(name)) stop_run(WRITE_SHORT, "create_empty");
+    // A record a power cut left in the journal is put back before the emptying, or the journal
+    // could later put it into the new dictionary. The emptying is on the disk before the first
+    // new record, which a power cut could otherwise leave among the old ones; the name of a new
+    // file only with its directory, without which every record synced into it could be lost.
+    if (!recover_journal(descriptor_, name_) || ::ftruncate(descriptor_, 0) != 0 ||
+        !sync_data(descriptor_) || !sync_directory_of(name))
+        stop_run(WRITE_SHORT, "create_empty");
 }
 
 void DictionaryFile::read_entry(VerbEntry& buffer) {
@@ -137,6 +141,8 @@ void DictionaryFile::append_entry(const VerbEntry& buffer) {
 // held, at the end as well as in place of a record being corrected.
 void DictionaryFile::put_record(const VerbEntry& buffer) {
     const off_t offset = offset_of(position_);
+    JournalledRecord journal(descriptor_, name_);
+    if (!journal.hold(buffer, offset)) stop_run(WRITE_SHORT, "write_entry");
     struct stat before {};
     std::array<std::uint8_t, ENTRY_SIZE> previous{};
     const bool known = ::fstat(descriptor_, &before) == 0;
@@ -148,6 +154,7 @@ void DictionaryFile::put_record(const VerbEntry& buffer) {
     // Synced before the next prompt can be drawn: the learner never sees a record as taken that
     // a power cut could still lose.
     if (put != static_cast<ssize_t>(ENTRY_SIZE) || !sync_data(descriptor_)) {
+        journal.abandoned();
         if (put > 0 && known) {
             const ssize_t overwritten = previous_length < put ? previous_length : put;
             if (overwritten > 0)
@@ -158,7 +165,7 @@ void DictionaryFile::put_record(const VerbEntry& buffer) {
         }
         stop_run(WRITE_SHORT, "write_entry");
     }
-    unsynced_ = false;
+    journal.written();
     ++position_;
 }
 
@@ -175,6 +182,7 @@ void DictionaryFile::reopen_path() {
     ::close(descriptor_);
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) stop_run(open_error(errno, name_, false), "open_existing");
+    if (!recover_journal(descriptor_, name_)) stop_run(WRITE_SHORT, "open_existing");
 }
 
 std::uint16_t DictionaryFile::entry_count() {
@@ -187,11 +195,8 @@ std::uint16_t DictionaryFile::entry_count() {
 void DictionaryFile::close_dictionary() {
     forget_reads();
     if (descriptor_ < 0) return;
-    const bool synced = !unsynced_ || sync_data(descriptor_);
     ::close(descriptor_);
     descriptor_ = -1;
-    unsynced_ = false;
-    if (!synced) stop_run(WRITE_SHORT, "close_dictionary");
 }
 
 } // namespace morvex

@@ -12,14 +12,17 @@ namespace morvex {
 // Every operation that fails ends the run through stop_run with the error number of the failure.
 class DictionaryFile {
   public:
-    // Closes the file still held, then opens an existing dictionary for reading and writing.
+    // Closes the file still held, then opens an existing dictionary for reading and writing, and
+    // puts back a record that a power cut left in its journal.
     void open_existing(const std::string& path);
-    // Closes the file still held, then creates the dictionary, or empties it when it exists.
+    // Closes the file still held, then creates the dictionary, or empties it when it exists, and
+    // has the emptying on the disk before it returns.
     void create_empty(const std::string& path);
     // Reads the record at the position into the buffer.
     void read_entry(VerbEntry& buffer);
     // Writes the buffer as the record at the position and puts it on the disk before returning,
-    // holding only that record's bytes locked against the other writers meanwhile.
+    // through the journal, holding only that record's bytes locked against the other writers
+    // meanwhile.
     void write_entry(const VerbEntry& buffer);
     // Writes the buffer as a new record behind the last whole one, and puts it on the disk. The
     // end is read under a lock on the whole file: another copy of the program may have added
@@ -30,8 +33,6 @@ class DictionaryFile {
     void seek_entry(std::uint16_t record) { position_ = record; }
     std::uint16_t entry_position() const { return static_cast<std::uint16_t>(position_); }
     std::uint16_t entry_count();
-    // Puts on the disk what is not there yet (the emptying of a dictionary created without
-    // entries), then closes the file.
     void close_dictionary();
     bool is_open() const { return descriptor_ >= 0; }
 
@@ -53,8 +54,6 @@ class DictionaryFile {
     int descriptor_ = -1;
     // The name the file was opened by, as the file system spells it.
     std::string name_;
-    // Set while the file holds a change that no sync has put on the disk yet.
-    bool unsynced_ = false;
     std::uint32_t position_ = 0;
     std::array<std::uint8_t, READ_AHEAD * ENTRY_SIZE> read_records_{};
     std::uint32_t read_first_ = 0;
