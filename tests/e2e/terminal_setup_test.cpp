@@ -1,5 +1,5 @@
 // What the run sets up on the terminal and gives back: a light cursor on every way out, the
-// shell's lines kept in the scrollback, a window one row short asked once to grow and its size
+// shell's lines alone in the scrollback, a window one row short asked once to grow and its size
 // given back, the too-small message on black between words, and no blank that blinks.
 #include <algorithm>
 #include <csignal>
@@ -80,7 +80,7 @@ TEST(CursorColourTest, AStopGivesTheCursorBackAndTheResumeSetsItAgain) {
     PtySession session;
     ASSERT_TRUE(session.wait_for(menu_shown()));
     const std::size_t before_stop = session.output().size();
-    const std::string left = std::string(OWN_CURSOR) + "\x1b[24H\x1b[J";
+    const std::string left = std::string(OWN_CURSOR) + "\x1b[?1007r\x1b[?1049l";
     ::kill(session.pid(), SIGTSTP);
     ASSERT_TRUE(session.wait_until([&](const Screen&) {
         return session.output().find(left, before_stop) != std::string::npos;
@@ -102,7 +102,7 @@ TEST(CursorColourTest, OnlyTerminalsKnownToTakeItGetACursorColour) {
         const char* term;
         bool light_cursor;
         std::size_t strings; // OSC: the query where there is one, the set and the reset
-    } cases[] = {{"xterm-256color", true, 2}, {"rxvt-unicode-256color", true, 3},
+    } cases[] = {{"xterm-256color", true, 2}, {"rxvt-unicode-256color", false, 1},
                  {"tmux-256color", true, 2},  {"screen-256color", false, 0},
                  {"linux", false, 0},         {"vt100", false, 0}};
     for (const auto& c : cases) {
@@ -117,8 +117,9 @@ TEST(CursorColourTest, OnlyTerminalsKnownToTakeItGetACursorColour) {
     }
 }
 
-// rxvt-unicode ignores the reset: it is asked for its own colour before the light one is set,
-// and its answer goes back at the end; without an answer the reset is all there is.
+// rxvt-unicode ignores the reset: it is asked for its own colour, the light one is set once it
+// has answered and its answer goes back at the end; without an answer (no colour set with -cr)
+// the cursor colour is left alone.
 TEST(CursorColourTest, RxvtUnicodeGetsTheColourItAnsweredBack) {
     constexpr std::string_view QUERY = "\x1b]12;?\x07";
     for (const bool answered : {true, false}) {
@@ -127,18 +128,26 @@ TEST(CursorColourTest, RxvtUnicodeGetsTheColourItAnsweredBack) {
         ASSERT_TRUE(session.wait_for(menu_shown()));
         const std::size_t query = session.output().find(QUERY);
         ASSERT_NE(query, std::string::npos);
-        EXPECT_LT(query, session.output().find(LIGHT_CURSOR));
-        if (answered) session.send("\x1b]12;rgb:0000/0000/0000\x1b\\");
+        if (answered) {
+            session.send("\x1b]12;rgb:0000/0000/0000\x1b\\");
+            ASSERT_TRUE(session.wait_until([&](const Screen&) {
+                return session.output().find(LIGHT_CURSOR, query) != std::string::npos;
+            })) << "the light cursor once the colour is known";
+        }
         session.send("k");
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
-        const std::string own =
-            answered ? "\x1b]12;rgb:0000/0000/0000\x07" : std::string(OWN_CURSOR);
-        EXPECT_NE(session.output().find(own, session.output().rfind(LIGHT_CURSOR)),
-                  std::string::npos);
+        if (answered)
+            EXPECT_NE(session.output().find("\x1b]12;rgb:0000/0000/0000\x07",
+                                            session.output().rfind(LIGHT_CURSOR)),
+                      std::string::npos);
+        else
+            EXPECT_EQ(count_of(session.output(), "\x1b]"), 1u) << "the query alone";
     }
 }
 
-TEST(ScrollbackTest, TheShellsLinesGoIntoTheScrollbackBeforeTheFirstFrame) {
+// The run keeps to the alternate screen: the history gets one page of the shell's lines as the
+// run ends, the last frame below them, and nothing of the frames or of a resize meanwhile.
+TEST(ScrollbackTest, TheShellsLinesAloneReachTheScrollbackAndTheLastFrameStaysBelowThem) {
     PtySession session(Launch{{"/bin/sh", "-c",
                                "printf '$ ls\\r\\nverbs.slv  TuLo.slv\\r\\n$ morvex\\r\\n'; "
                                "exec \"$0\"",
@@ -146,17 +155,28 @@ TEST(ScrollbackTest, TheShellsLinesGoIntoTheScrollbackBeforeTheFirstFrame) {
                               {},
                               {}});
     ASSERT_TRUE(session.wait_for(menu_shown()));
+    EXPECT_TRUE(session.screen().scrollback().empty());
+    session.resize(100, 30);
+    ASSERT_TRUE(session.wait_for(menu_shown()));
+    session.resize(80, 25);
+    ASSERT_TRUE(session.wait_for(menu_shown()));
+    session.send("n");
+    ASSERT_TRUE(session.wait_for(help_shown()));
+    session.send(" ");
+    ASSERT_TRUE(session.wait_for(menu_shown()));
+    EXPECT_TRUE(session.screen().scrollback().empty()) << "the run reached the history";
+    session.send("k");
+    EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
     const std::vector<std::string>& kept = session.screen().scrollback();
-    ASSERT_GE(kept.size(), 3u);
+    ASSERT_EQ(kept.size(), 25u) << "one page of the shell's";
     EXPECT_EQ(kept[0], "$ ls");
     EXPECT_EQ(kept[1], "verbs.slv  TuLo.slv");
     EXPECT_EQ(kept[2], "$ morvex");
-    EXPECT_EQ(kept.size(), 25u) << "the whole window, once";
-    session.send("n");
-    ASSERT_TRUE(session.wait_for(help_shown()));
-    session.send("k");
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    EXPECT_EQ(session.screen().scrollback().size(), 25u);
+    for (std::size_t row = 3; row < kept.size(); ++row) EXPECT_EQ(kept[row], "") << row;
+    for (const testing::MenuRow& menu_row : testing::MENU_ROWS)
+        EXPECT_EQ(session.row_text(menu_row.row), menu_row.text) << menu_row.row;
+    EXPECT_EQ(session.screen().cursor().column, 1);
+    EXPECT_GT(session.screen().cursor().row, 20);
 }
 
 // Most emulators open at 80 x 24: the program asks once for a window of at least 80 x 25 and,
@@ -193,7 +213,10 @@ TEST(WindowSizeTest, AWindowTooSmallIsAskedOnceToGrowAndGetsItsSizeBack) {
         const std::string wanted = c.request != nullptr ? c.request : "\x1b[8;25;80t";
         EXPECT_EQ(count_of(session.output(), wanted), c.request != nullptr ? 1u : 0u);
         EXPECT_EQ(count_of(session.output(), back), c.size_given_back ? 1u : 0u);
-        EXPECT_EQ(session.output().ends_with(back), c.size_given_back);
+        // Before the last frame is drawn on the normal screen, at that size.
+        if (c.size_given_back) {
+            EXPECT_LT(session.output().find(back), session.output().rfind("\x1b[?1049l"));
+        }
     }
 }
 

@@ -123,6 +123,8 @@ Screen::Screen(int columns, int rows, std::function<void(std::string_view)> to_p
         return table;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
+    // Programs that enter the alternate screen leave the normal one and its history alone.
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <memory>
@@ -48,6 +49,33 @@ WindowSize window_size(int output) {
     return {static_cast<int>(size.ws_col), static_cast<int>(size.ws_row)};
 }
 
+// As the PC's blink, and the browser edition's.
+constexpr std::chrono::milliseconds BLINK_HALF_PERIOD{229};
+// How long the ending waits for the window to take its old size back before drawing the last
+// frame at that size.
+constexpr int SIZE_BACK_WAIT_MS = 500;
+
+// The blink phases follow the clock, so a frame drawn between two of them keeps the rhythm.
+bool blink_phase_on(std::chrono::steady_clock::time_point now) {
+    const auto halves =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) /
+        BLINK_HALF_PERIOD;
+    return halves % 2 == 0;
+}
+
+int ms_to_next_blink_phase(std::chrono::steady_clock::time_point now) {
+    const auto since_epoch =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    return static_cast<int>((BLINK_HALF_PERIOD - since_epoch % BLINK_HALF_PERIOD).count());
+}
+
+// The terminal's own cursor colour is set back only where it was told; rxvt-unicode tells it
+// only in answer to the query, so the light cursor waits for that answer.
+TerminalCapabilities without_unanswered_cursor_colour(TerminalCapabilities capabilities) {
+    if (!capabilities.cursor_colour_query.empty()) capabilities.cursor_colour_on.clear();
+    return capabilities;
+}
+
 // xterm's window-size request (CSI 8 ; rows ; columns t); terminals that do not allow it ignore it.
 std::string size_request(const WindowSize& size) {
     return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
@@ -57,7 +85,11 @@ std::string size_request(const WindowSize& size) {
 
 struct TerminalBackend::Impl {
     Impl(int input_descriptor, int output_descriptor, const TerminalCapabilities& capabilities)
-        : input(input_descriptor), output(output_descriptor), renderer(capabilities),
+        : input(input_descriptor), output(output_descriptor),
+          renderer(without_unanswered_cursor_colour(capabilities)),
+          light_cursor_on_answer(capabilities.cursor_colour_query.empty()
+                                     ? std::string()
+                                     : capabilities.cursor_colour_on),
           size(window_size(output_descriptor)) {
         renderer.set_window(size.columns, size.rows);
         if (capabilities.charset) decoder.use_single_byte(capabilities.charset->input);
@@ -67,6 +99,7 @@ struct TerminalBackend::Impl {
     int output;
     TerminalSession session;
     TerminalRenderer renderer;
+    std::string light_cursor_on_answer;
     KeyDecoder decoder;
     std::deque<PcKey> keys;
     WindowSize size;
@@ -76,6 +109,7 @@ struct TerminalBackend::Impl {
     const ScreenGrid* grid = nullptr;
     bool bell_pending = false;
     bool showing_message = false;
+    bool blink_phase_shown = true;
     std::string frame;
     std::string leave_sequence;
 
@@ -135,6 +169,8 @@ struct TerminalBackend::Impl {
             }
         } else {
             showing_message = false;
+            blink_phase_shown = blink_phase_on(std::chrono::steady_clock::now());
+            renderer.set_blink_phase(blink_phase_shown);
             renderer.render(*grid, frame);
         }
         update_leave_sequence(*grid);
@@ -149,6 +185,7 @@ struct TerminalBackend::Impl {
         if (!redraw && !resumed) return;
         size = window_size(output);
         renderer.set_window(size.columns, size.rows);
+        if (resumed) renderer.given_back();
         if (resumed) ask_to_fit();
         showing_message = false;
         renderer.invalidate();
@@ -162,11 +199,17 @@ struct TerminalBackend::Impl {
         if (got <= 0) hang_up();
         std::vector<DecodedKey> decoded;
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)), decoded);
-        if (const std::optional<std::string> colour = decoder.take_cursor_colour()) {
-            renderer.set_cursor_colour_off("\x1b]12;" + *colour + "\x07");
-            if (grid != nullptr) update_leave_sequence(*grid);
-        }
+        if (const std::optional<std::string> colour = decoder.take_cursor_colour())
+            take_cursor_colour(*colour);
         take_keys(decoded);
+    }
+
+    void take_cursor_colour(const std::string& colour) {
+        if (light_cursor_on_answer.empty()) return;
+        renderer.set_cursor_colours(light_cursor_on_answer, "\x1b]12;" + colour + "\x07");
+        if (grid == nullptr) return;
+        send(light_cursor_on_answer);
+        update_leave_sequence(*grid);
     }
 
     void take_keys(const std::vector<DecodedKey>& decoded) {
@@ -181,15 +224,26 @@ struct TerminalBackend::Impl {
         }
     }
 
+    bool blink_drawn_now() const {
+        return grid != nullptr && renderer.draws_blink() && size.fits() && has_blinking_text(*grid);
+    }
+
     void wait_for_input() {
         pollfd watched[2] = {{input, POLLIN, 0}, {session.wake_descriptor(), POLLIN, 0}};
-        const int timeout = decoder.pending() ? ESCAPE_DELAY_MS : -1;
+        const bool blinking = blink_drawn_now();
+        int timeout = decoder.pending() ? ESCAPE_DELAY_MS : -1;
+        if (blinking) {
+            const int to_phase = ms_to_next_blink_phase(std::chrono::steady_clock::now());
+            timeout = timeout < 0 ? to_phase : std::min(timeout, to_phase);
+        }
         const int ready = ::poll(watched, 2, timeout);
         if (ready < 0) return; // a signal: its wake-up byte is read next time round
         if (ready == 0) {
             std::vector<DecodedKey> decoded;
             decoder.timeout(decoded);
             take_keys(decoded);
+            if (blinking && blink_phase_on(std::chrono::steady_clock::now()) != blink_phase_shown)
+                draw();
             return;
         }
         // Keys first: those typed while a too-small window showed its message were typed for
@@ -198,12 +252,28 @@ struct TerminalBackend::Impl {
         if (watched[1].revents != 0) take_signals();
     }
 
+    // The window given its old size back before the last frame is drawn at that size, so that
+    // the resize finds the frame on the alternate screen, out of the history.
+    void give_size_back() {
+        if (!size_before_request || !(size == requested_size)) return;
+        send(size_request(*size_before_request));
+        size_before_request.reset();
+        pollfd watched{session.wake_descriptor(), POLLIN, 0};
+        if (::poll(&watched, 1, SIZE_BACK_WAIT_MS) <= 0) return;
+        session.take_redraw_request();
+        size = window_size(output);
+        renderer.set_window(size.columns, size.rows);
+    }
+
     void leave(const ScreenGrid& last_frame) {
+        grid = &last_frame;
         std::string bytes;
+        renderer.set_blink_phase(true);
         if (size.fits()) renderer.render(last_frame, bytes);
-        update_leave_sequence(last_frame);
-        bytes += leave_sequence;
         send(bytes);
+        give_size_back();
+        update_leave_sequence(last_frame);
+        send(leave_sequence);
     }
 };
 

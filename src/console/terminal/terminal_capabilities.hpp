@@ -19,6 +19,8 @@ enum class ColourEncoding {
 
 struct TerminalCapabilities {
     int colours = 16; // 16 or more: bright colours directly; 8: bold for bright; fewer: none
+    // The terminal blinks text sent with SGR 5; where it does not, the program blinks it by
+    // drawing.
     bool blink = true;
     // Erasing fills with the current background, so a cleared screen is already black.
     bool back_colour_erase = true;
@@ -29,8 +31,13 @@ struct TerminalCapabilities {
     std::string cursor_colour_on;
     std::string cursor_colour_off;
     // Asks for the cursor colour, where the terminal does not take the reset (rxvt-unicode):
-    // its answer gives the colour to set back.
+    // its answer gives the colour to set back, and without an answer the colour is left alone.
     std::string cursor_colour_query;
+    // Enter and leave the alternate screen (terminfo's smcup and rmcup), where the frames are
+    // drawn so that neither they nor a resize reach the terminal's history; empty where the
+    // terminal has none.
+    std::string alternate_screen_on;
+    std::string alternate_screen_off;
     // Null when the terminal speaks UTF-8.
     std::shared_ptr<const SingleByteCharset> charset;
 

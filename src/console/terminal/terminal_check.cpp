@@ -64,7 +64,8 @@ bool set_up_stand_in(std::string_view term, int output) {
 
 // A light cursor on the black screen, where a theme's dark cursor would vanish: terminfo's Cs and
 // Cr, or xterm's OSC 12 for rxvt-unicode, whose entry does not name it. rxvt-unicode ignores the
-// reset (OSC 112): it is asked for its colour, to be set back as it was.
+// reset (OSC 112): it is asked for its colour, to be set back as it was, and answers only where
+// a colour was set (-cr); unanswered, the light cursor is never set.
 void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities) {
     // The PC's light grey. Not white: xterm draws a cursor of its background's colour in its
     // foreground's, which a light profile's black would hide on the black screen.
@@ -76,15 +77,26 @@ void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities
         capabilities.cursor_colour_off = reset;
     } else if (starts_with_any(term, {"rxvt"})) {
         capabilities.cursor_colour_on = std::string("\x1b]12;") + LIGHT_CURSOR + "\x07";
-        capabilities.cursor_colour_off = "\x1b]112\x07";
         capabilities.cursor_colour_query = "\x1b]12;?\x07";
     }
+}
+
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// xterm announces itself in XTERM_VERSION and draws the 256-colour palette and 24-bit colour
+// whatever its entry says; Debian starts it as TERM=xterm, an entry of 8 colours.
+bool is_xterm_itself(std::string_view term) {
+    return set_in_environment("XTERM_VERSION") &&
+           (term == "xterm" || starts_with_any(term, {"xterm-"}));
 }
 
 // 24-bit colour where the entry says so, or where the terminal announces it in COLORTERM. GNU
 // screen passes COLORTERM on from the terminal it runs in, but shows no 24-bit colour itself.
 bool shows_direct_colour(std::string_view term, int colours) {
-    if (colours >= 0x1000000 || ::tigetflag("RGB") > 0) return true;
+    if (colours >= 0x1000000 || ::tigetflag("RGB") > 0 || is_xterm_itself(term)) return true;
     const char* announced = std::getenv("COLORTERM");
     if (announced == nullptr || colours < 8 || starts_with_any(term, {"screen"})) return false;
     const std::string_view value = announced;
@@ -94,6 +106,24 @@ bool shows_direct_colour(std::string_view term, int colours) {
 std::string_view string_or_empty(const char* name) {
     const char* value = string_of(name);
     return value != nullptr ? value : std::string_view();
+}
+
+// Terminals whose entry names blink but which draw it standing still: alacritty never blinks,
+// rxvt-unicode blinks only on its default background, and the screen's black is an explicit
+// one. Inside a multiplexer the outer terminal is not known, and SGR 5 is left to it.
+bool blink_stands_still(std::string_view term) {
+    if (starts_with_any(term, {"screen", "tmux"})) return false;
+    return starts_with_any(term, {"rxvt", "alacritty"}) || set_in_environment("ALACRITTY_LOG") ||
+           set_in_environment("ALACRITTY_WINDOW_ID") || set_in_environment("KITTY_WINDOW_ID");
+}
+
+// Both or neither: a screen entered must be left.
+void set_alternate_screen(TerminalCapabilities& capabilities) {
+    const char* enter = string_of("smcup");
+    const char* leave = string_of("rmcup");
+    if (enter == nullptr || leave == nullptr) return;
+    capabilities.alternate_screen_on = enter;
+    capabilities.alternate_screen_off = leave;
 }
 
 } // namespace
@@ -134,11 +164,12 @@ std::optional<TerminalCapabilities> check_terminal(int input, int output, std::s
         return refuse(translated("the terminal type '{1}' does not take ANSI control sequences",
                                  printable(term)));
     TerminalCapabilities capabilities;
-    capabilities.colours = ::tigetnum("colors");
-    capabilities.blink = has_string("blink");
+    capabilities.colours = is_xterm_itself(term) ? 256 : ::tigetnum("colors");
+    capabilities.blink = has_string("blink") && !blink_stands_still(term);
     capabilities.back_colour_erase = ::tigetflag("bce") > 0;
     capabilities.direct_colour = shows_direct_colour(term, capabilities.colours);
     set_cursor_colour(term, capabilities);
+    set_alternate_screen(capabilities);
     capabilities.charset = single_byte_charset(
         environment_charset(), {string_or_empty("acsc"), string_or_empty("enacs"),
                                 string_or_empty("smacs"), string_or_empty("rmacs")});

@@ -144,16 +144,103 @@ std::string absolute_move(int column, int row) {
     return way;
 }
 
-// SGR 0 and the PC's black background in the colours the terminal is drawn in.
-const char* reset_to_black(ColourEncoding encoding) {
+// SGR 0, then the PC's cleared cell, light grey on black, in the colours the terminal is drawn
+// in: what a blank shows in, so that a cursor drawn in its cell's foreground stays seen.
+const char* reset_to_cleared(ColourEncoding encoding) {
     switch (encoding) {
     case ColourEncoding::palette:
-        return "\x1b[0;48;5;16m";
+        return "\x1b[0;38;5;248;48;5;16m";
     case ColourEncoding::direct:
-        return "\x1b[0;48;2;0;0;0m";
+        return "\x1b[0;38;2;170;170;170;48;2;0;0;0m";
+    case ColourEncoding::none:
+        return "\x1b[0m";
     default:
-        return "\x1b[0;40m";
+        return "\x1b[0;37;40m";
     }
+}
+
+// Where the alternate screen turns the mouse wheel into arrow keys (xterm's alternate scroll),
+// an arrow key would reach the screens as a PC key whose scan code is a menu letter: the mode
+// is saved and turned off, and put back as it was.
+constexpr std::string_view WHEEL_AS_KEYS_OFF = "\x1b[?1007s\x1b[?1007l";
+constexpr std::string_view WHEEL_AS_KEYS_BACK = "\x1b[?1007r";
+
+// The SGR that changes the terminal's colour from `old_colour` (-1: unknown, right after SGR 0:
+// no blink, no bold) to `colour`; SGR 5 only where the terminal blinks.
+void append_colour_change(ColourEncoding encoding, bool sgr_blink, int old_colour,
+                          std::uint8_t colour, std::string& out) {
+    if (old_colour == colour) return;
+    const bool known = old_colour >= 0;
+    if (!known) old_colour = 0;
+    std::string parameters;
+    auto add = [&parameters](int parameter) {
+        if (!parameters.empty()) parameters += ';';
+        append_number(parameters, parameter);
+    };
+    const int foreground = colour & 15;
+    const bool bright = (foreground & 8) != 0;
+    const bool foreground_changes = !known || (old_colour & 15) != foreground;
+    switch (encoding) {
+    case ColourEncoding::direct:
+        if (foreground_changes) {
+            const Rgb& rgb = PC_RGB[foreground];
+            for (const int parameter : {38, 2, rgb.red, rgb.green, rgb.blue}) add(parameter);
+        }
+        break;
+    case ColourEncoding::palette:
+        if (foreground_changes)
+            for (const int parameter : {38, 5, PALETTE_OF_PC[foreground]}) add(parameter);
+        break;
+    case ColourEncoding::sixteen:
+        if (foreground_changes) add((bright ? 90 : 30) + ANSI_OF_PC[foreground & 7]);
+        break;
+    case ColourEncoding::eight:
+        if (!known || (old_colour & 7) != (foreground & 7)) add(30 + ANSI_OF_PC[foreground & 7]);
+        [[fallthrough]];
+    case ColourEncoding::none:
+        if (bright != ((old_colour & 8) != 0)) add(bright ? 1 : 22);
+        break;
+    }
+    const bool blink = (colour & BLINK) != 0;
+    if (sgr_blink && blink != ((old_colour & BLINK) != 0)) add(blink ? 5 : 25);
+    if (parameters.empty()) return;
+    out += "\x1b[";
+    out += parameters;
+    out += 'm';
+}
+
+// A blank shows no text, but its foreground colours a cursor standing on it and blink shows as a
+// bright background on some terminals: it goes out in the colour now selected, without blink,
+// or in the cleared cell's light grey where that colour is black.
+std::uint8_t blank_colour_after(int colour) {
+    if (colour < 0 || (colour & 15) == 0) return LIGHT_GREY;
+    return static_cast<std::uint8_t>(colour & ~BLINK);
+}
+
+void append_glyph(const SingleByteCharset* charset, bool& line_drawing, std::uint8_t byte,
+                  std::string& out) {
+    if (charset == nullptr) {
+        out += glyph_utf8()[byte];
+        return;
+    }
+    const SingleByteCharset::Glyph glyph = charset->output[byte];
+    if (glyph.line_drawing != line_drawing) {
+        out += glyph.line_drawing ? charset->line_drawing_on : charset->line_drawing_off;
+        line_drawing = glyph.line_drawing;
+    }
+    out += glyph.byte;
+}
+
+int last_used_row(const ScreenGrid& grid) {
+    int last = 0;
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (const Cell& cell : grid.rows[row - 1])
+            if (!is_blank(cell)) last = row;
+    return last;
+}
+
+bool blinks(const Cell& cell) {
+    return (cell.colour & BLINK) != 0 && !is_blank(cell);
 }
 
 // The lines of a text broken between words to a width; a word longer than the width is cut.
@@ -194,29 +281,49 @@ void TerminalRenderer::set_window(int columns, int rows) {
     painted_ = false;
 }
 
-bool TerminalRenderer::blink_shown() const {
-    return capabilities_.blink && colour_ >= 0 && (colour_ & BLINK) != 0;
+bool has_blinking_text(const ScreenGrid& grid) {
+    for (const ScreenRow& row : grid.rows)
+        for (const Cell& cell : row)
+            if (blinks(cell)) return true;
+    return false;
 }
 
-// The start of everything painted afresh, the first time with the shell's lines kept.
-void TerminalRenderer::start_full_paint(std::string& out) {
-    if (!shell_lines_kept_) {
-        // Line feeds on the bottom row push what the shell showed into the scrollback, where an
-        // erase would lose it.
-        out += absolute_move(1, rows_);
-        out.append(static_cast<std::size_t>(rows_), '\n');
-        shell_lines_kept_ = true;
+std::uint8_t TerminalRenderer::blank_colour() const {
+    return blank_colour_after(colour_);
+}
+
+// Line feeds on the bottom row push what the shell showed into the scrollback, where an erase
+// would lose it (or, as VTE does, push a blank page after it).
+void TerminalRenderer::push_shell_lines(std::string& out) const {
+    out += absolute_move(1, rows_);
+    out.append(static_cast<std::size_t>(rows_), '\n');
+}
+
+// On the alternate screen nothing of the run reaches the history, a resize's rewrapped copies
+// included; without one the shell's lines are kept before the first frame.
+void TerminalRenderer::take_over(std::string& out) {
+    if (uses_alternate_screen()) {
+        out += capabilities_.alternate_screen_on;
+        out += WHEEL_AS_KEYS_OFF;
+    } else {
+        push_shell_lines(out);
     }
+    taken_over_ = true;
+}
+
+// The start of everything painted afresh, the first time taking the terminal over.
+void TerminalRenderer::start_full_paint(std::string& out) {
+    if (!taken_over_) take_over(out);
     out += capabilities_.cursor_colour_on;
     // enacs only names the line-drawing set as the second one; every write ends back in the
     // first (rmacs), which is all the shell uses, so there is nothing to undo for it.
     if (capabilities_.charset) out += capabilities_.charset->line_drawing_enable;
     // The PC console's black background, whatever the terminal's theme.
-    out += reset_to_black(capabilities_.encoding());
+    out += reset_to_cleared(capabilities_.encoding());
     out += "\x1b[H\x1b[2J";
     cursor_column_ = 1;
     cursor_row_ = 1;
-    colour_ = -1;
+    colour_ = LIGHT_GREY;
     line_drawing_ = false;
 }
 
@@ -242,11 +349,22 @@ void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
         for (ScreenRow& row : shown_) row.fill(cleared);
         painted_ = true;
     }
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        if (unknown_screen || !same_row(grid.rows[row - 1], shown_[row - 1]))
-            paint_row(grid.rows[row - 1], row, out);
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        ScreenRow phased;
+        const ScreenRow& shown = row_as_shown(grid.rows[row - 1], phased);
+        if (unknown_screen || !same_row(shown, shown_[row - 1])) paint_row(shown, row, out);
+    }
     end_line_drawing(out);
     move_to(grid.column, grid.row, out);
+}
+
+// Where the program blinks the text itself, the off phase shows blinking text as blanks.
+const ScreenRow& TerminalRenderer::row_as_shown(const ScreenRow& row, ScreenRow& phased) const {
+    if (!draws_blink() || blink_phase_on_) return row;
+    phased = row;
+    for (Cell& cell : phased)
+        if (blinks(cell)) cell.byte = ' ';
+    return phased;
 }
 
 void TerminalRenderer::show_message(std::string_view cp852, std::string& out) {
@@ -281,7 +399,7 @@ void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::stri
             for (int gap = cursor_column_; gap < column; ++gap) {
                 const Cell& unchanged = row[gap - 1];
                 const bool blank = is_blank(unchanged);
-                const bool same_look = blank ? !blink_shown()
+                const bool same_look = blank ? blank_colour() == colour_
                                              : unchanged.byte > 0x20 && unchanged.byte < 0x7F &&
                                                    unchanged.colour == colour_;
                 if (!same_look) break;
@@ -290,12 +408,7 @@ void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::stri
             }
         }
         move_to(column, row_number, out);
-        // A blank shows no colour, but blink shows as a bright background on some terminals:
-        // blanks go out without it, whatever colour the screens wrote them in.
-        if (!is_blank(cell))
-            select_colour(cell.colour, out);
-        else if (blink_shown())
-            select_colour(static_cast<std::uint8_t>(colour_ & ~BLINK), out);
+        select_colour(is_blank(cell) ? blank_colour() : cell.colour, out);
         put_glyph(cell.byte, out);
         shown[column - 1] = cell;
         // Behind the last column the terminal's cursor waits to wrap: its place is not known.
@@ -304,17 +417,7 @@ void TerminalRenderer::paint_row(const ScreenRow& row, int row_number, std::stri
 }
 
 void TerminalRenderer::put_glyph(std::uint8_t byte, std::string& out) {
-    const SingleByteCharset* charset = capabilities_.charset.get();
-    if (charset == nullptr) {
-        out += glyph_utf8()[byte];
-        return;
-    }
-    const SingleByteCharset::Glyph glyph = charset->output[byte];
-    if (glyph.line_drawing != line_drawing_) {
-        out += glyph.line_drawing ? charset->line_drawing_on : charset->line_drawing_off;
-        line_drawing_ = glyph.line_drawing;
-    }
-    out += glyph.byte;
+    append_glyph(capabilities_.charset.get(), line_drawing_, byte, out);
 }
 
 // Every write ends in the terminal's normal character set, where the shell needs it.
@@ -345,46 +448,8 @@ void TerminalRenderer::move_to(int column, int row, std::string& out) {
 }
 
 void TerminalRenderer::select_colour(std::uint8_t colour, std::string& out) {
-    if (colour_ == colour) return;
-    const bool known = colour_ >= 0;
-    // Unknown only right after SGR 0: no blink, no bold.
-    const int old_colour = known ? colour_ : 0;
-    std::string parameters;
-    auto add = [&parameters](int parameter) {
-        if (!parameters.empty()) parameters += ';';
-        append_number(parameters, parameter);
-    };
-    const int foreground = colour & 15;
-    const bool bright = (foreground & 8) != 0;
-    const bool foreground_changes = !known || (old_colour & 15) != foreground;
-    switch (capabilities_.encoding()) {
-    case ColourEncoding::direct:
-        if (foreground_changes) {
-            const Rgb& rgb = PC_RGB[foreground];
-            for (const int parameter : {38, 2, rgb.red, rgb.green, rgb.blue}) add(parameter);
-        }
-        break;
-    case ColourEncoding::palette:
-        if (foreground_changes)
-            for (const int parameter : {38, 5, PALETTE_OF_PC[foreground]}) add(parameter);
-        break;
-    case ColourEncoding::sixteen:
-        if (foreground_changes) add((bright ? 90 : 30) + ANSI_OF_PC[foreground & 7]);
-        break;
-    case ColourEncoding::eight:
-        if (!known || (old_colour & 7) != (foreground & 7)) add(30 + ANSI_OF_PC[foreground & 7]);
-        [[fallthrough]];
-    case ColourEncoding::none:
-        if (bright != ((old_colour & 8) != 0)) add(bright ? 1 : 22);
-        break;
-    }
-    const bool blink = (colour & BLINK) != 0;
-    if (capabilities_.blink && blink != ((old_colour & BLINK) != 0)) add(blink ? 5 : 25);
+    append_colour_change(capabilities_.encoding(), capabilities_.blink, colour_, colour, out);
     colour_ = colour;
-    if (parameters.empty()) return;
-    out += "\x1b[";
-    out += parameters;
-    out += 'm';
 }
 
 // Sent from states the renderer does not know as well (a signal's handler sends it as it was
@@ -393,21 +458,53 @@ void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
     out += "\x1b[0m";
     if (capabilities_.charset) out += capabilities_.charset->line_drawing_off;
     out += capabilities_.cursor_colour_off;
+    if (uses_alternate_screen()) {
+        out += WHEEL_AS_KEYS_BACK;
+        out += capabilities_.alternate_screen_off;
+        // A window given its old size back may be shorter than the frame, not narrower.
+        if (columns_ >= SCREEN_COLUMNS) draw_last_frame(grid, out);
+        return;
+    }
     if (!window_fits()) {
         out += "\r\n"; // below the message
         return;
     }
-    int last_used_row = 0;
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        for (const Cell& cell : grid.rows[row - 1])
-            if (!is_blank(cell)) last_used_row = row;
-    if (last_used_row < rows_) {
-        out += absolute_move(1, last_used_row + 1);
+    const int last_row = last_used_row(grid);
+    if (last_row < rows_) {
+        out += absolute_move(1, last_row + 1);
     } else {
         out += absolute_move(1, rows_);
         out += '\n'; // the frame moves up one row to make room for the shell's prompt
     }
     out += "\x1b[J";
+}
+
+// The frame on the normal screen, on a page of its own, row by row down to its last used row,
+// every cell written (a terminal may repaint merely erased cells in its own background once the
+// window is given its old size back); where the window is shorter, its top rows scroll into the
+// history whole. Blinking text stands still, and the cursor ends below the frame.
+void TerminalRenderer::draw_last_frame(const ScreenGrid& grid, std::string& out) const {
+    push_shell_lines(out);
+    out += "\x1b[H";
+    const ColourEncoding encoding = capabilities_.encoding();
+    out += reset_to_cleared(encoding);
+    int colour = LIGHT_GREY;
+    bool line_drawing = false;
+    const int last_row = last_used_row(grid);
+    for (int row = 1; row <= last_row; ++row) {
+        for (const Cell& cell : grid.rows[row - 1]) {
+            const std::uint8_t wanted = is_blank(cell) ? blank_colour_after(colour) : cell.colour;
+            append_colour_change(encoding, capabilities_.blink, colour, wanted, out);
+            colour = wanted;
+            append_glyph(capabilities_.charset.get(), line_drawing, cell.byte, out);
+        }
+        if (line_drawing) out += capabilities_.charset->line_drawing_off;
+        line_drawing = false;
+        // Default colours before the line feed, which may scroll in a row of the shell's.
+        out += "\x1b[0m\r\n";
+        out += row < last_row ? reset_to_cleared(encoding) : "";
+        colour = LIGHT_GREY;
+    }
 }
 
 } // namespace morvex

@@ -10,15 +10,24 @@
 
 namespace morvex {
 
+// True where the grid holds blinking text (blinking blanks show nothing).
+bool has_blinking_text(const ScreenGrid& grid);
+
 class TerminalRenderer {
   public:
     explicit TerminalRenderer(TerminalCapabilities capabilities)
         : capabilities_(std::move(capabilities)) {}
 
-    // How the terminal's own cursor colour is set back, once the terminal has told it.
-    void set_cursor_colour_off(std::string bytes) {
-        capabilities_.cursor_colour_off = std::move(bytes);
+    // The light cursor and the way back to the terminal's own, once the terminal has told its
+    // colour; the light one is sent with the next full paint.
+    void set_cursor_colours(std::string on, std::string off) {
+        capabilities_.cursor_colour_on = std::move(on);
+        capabilities_.cursor_colour_off = std::move(off);
     }
+    // Where the terminal does not blink, the program does: while the phase is off, blinking text
+    // is drawn as blanks.
+    bool draws_blink() const { return !capabilities_.blink; }
+    void set_blink_phase(bool on) { blink_phase_on_ = on; }
     // The terminal's window, which may be larger than the screen; a change repaints everything.
     void set_window(int columns, int rows);
     bool window_fits() const { return columns_ >= SCREEN_COLUMNS && rows_ >= SCREEN_ROWS; }
@@ -28,15 +37,27 @@ class TerminalRenderer {
     void render(const ScreenGrid& grid, std::string& out);
     // The terminal's content is unknown (a resize, a resume): the next render paints everything.
     void invalidate() { painted_ = false; }
+    // The terminal was given back meanwhile (a stop): the next render takes it over again.
+    void given_back() {
+        taken_over_ = false;
+        painted_ = false;
+    }
     // Appends the bytes that show a CP852 text alone on the black window, broken between words to
     // its width; the next render paints everything.
     void show_message(std::string_view cp852, std::string& out);
     // Appends the bytes that end the run on the terminal: default colours, the terminal's own
     // cursor colour and the cursor on the row below the frame (below a message in a window too
-    // small for the frame), with the rest of the screen cleared for the shell.
+    // small for the frame), with the rest of the screen cleared for the shell. From the
+    // alternate screen the frame is drawn again on the normal one, below a page of the shell's
+    // lines pushed into the scrollback.
     void leave(const ScreenGrid& grid, std::string& out) const;
 
   private:
+    bool uses_alternate_screen() const { return !capabilities_.alternate_screen_on.empty(); }
+    void take_over(std::string& out);
+    void push_shell_lines(std::string& out) const;
+    void draw_last_frame(const ScreenGrid& grid, std::string& out) const;
+    const ScreenRow& row_as_shown(const ScreenRow& row, ScreenRow& phased) const;
     void start_full_paint(std::string& out);
     void paint_outside(int inside_columns, int inside_rows, std::string& out);
     void paint_row(const ScreenRow& row, int row_number, std::string& out);
@@ -44,16 +65,17 @@ class TerminalRenderer {
     void end_line_drawing(std::string& out);
     void move_to(int column, int row, std::string& out);
     void select_colour(std::uint8_t colour, std::string& out);
-    bool blink_shown() const;
+    std::uint8_t blank_colour() const;
 
     TerminalCapabilities capabilities_;
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;
     std::array<ScreenRow, SCREEN_ROWS> shown_{};
     bool painted_ = false;
-    bool shell_lines_kept_ = false; // pushed into the scrollback before anything was drawn
-    bool line_drawing_ = false;     // the terminal's line-drawing set is selected
-    int cursor_column_ = 0;         // 0: unknown
+    bool taken_over_ = false;    // the alternate screen entered, or the shell's lines pushed
+    bool blink_phase_on_ = true; // where blink is drawn
+    bool line_drawing_ = false;  // the terminal's line-drawing set is selected
+    int cursor_column_ = 0;      // 0: unknown
     int cursor_row_ = 0;
     int colour_ = -1; // -1: unknown
 };

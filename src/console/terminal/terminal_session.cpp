@@ -58,7 +58,8 @@ struct SessionShared {
     volatile std::sig_atomic_t redraw_requested = 0;
     volatile std::sig_atomic_t resumed = 0;
     void (*silencer)() = nullptr;
-    char leave_sequence[512]{};
+    // The whole last frame: every cell of it in the costliest colours fits.
+    char leave_sequence[49152]{};
     volatile std::size_t leave_length = 0;
     std::array<struct sigaction, HANDLED_COUNT> previous_actions{};
 };

@@ -6,6 +6,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -109,8 +110,8 @@ class TerminalBackendTest : public ::testing::Test {
     void SetUp() override {
         for (const char* name : SAVED_VARIABLES)
             if (const char* value = std::getenv(name)) saved_variables_[name] = value;
+        for (const char* name : SAVED_VARIABLES) ::unsetenv(name);
         ::setenv("TERM", "xterm-256color", 1);
-        ::unsetenv("COLORTERM");
         ::setenv("LC_ALL", "C.UTF-8", 1);
         for (std::size_t i = 0; i < TOUCHED_SIGNALS.size(); ++i)
             ::sigaction(TOUCHED_SIGNALS[i], nullptr, &saved_actions_[i]);
@@ -178,8 +179,10 @@ class TerminalBackendTest : public ::testing::Test {
     int master_ = -1;
     int slave_ = -1;
     int pipe_[2] = {-1, -1};
-    static constexpr const char* SAVED_VARIABLES[] = {"TERM", "COLORTERM", "LANG", "LC_ALL",
-                                                      "LOCPATH"};
+    static constexpr const char* SAVED_VARIABLES[] = {
+        "TERM", "COLORTERM", "LANG", "LC_ALL", "LOCPATH",
+        // The terminals that announce themselves, whichever the tests run in.
+        "XTERM_VERSION", "ALACRITTY_LOG", "ALACRITTY_WINDOW_ID", "KITTY_WINDOW_ID"};
     std::map<std::string, std::string> saved_variables_;
     std::array<struct sigaction, TOUCHED_SIGNALS.size()> saved_actions_{};
 };
@@ -248,49 +251,77 @@ constexpr const char* LIGHT_CURSOR = "\x1b]12;#aaaaaa\x07";
 constexpr const char* OWN_CURSOR = "\x1b]112\x07";
 
 TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
+    enum Cursor { untouched, light_and_reset, light_once_told };
     struct Case {
         const char* term;
-        const char* colour_term; // COLORTERM, or nullptr for none
+        const char* announced; // NAME=VALUE set for the case (COLORTERM, XTERM_VERSION, ...)
         int colours;
         bool blink;
         bool back_colour_erase;
         ColourEncoding encoding;
-        bool light_cursor;
+        Cursor cursor;
+        bool alternate_screen;
     };
     const Case cases[] = {
-        {"xterm-256color", nullptr, 256, true, true, ColourEncoding::palette, true},
-        {"xterm-256color", "truecolor", 256, true, true, ColourEncoding::direct, true},
-        {"xterm-256color", "24bit", 256, true, true, ColourEncoding::direct, true},
-        {"xterm-256color", "yes", 256, true, true, ColourEncoding::palette, true},
-        {"xterm-direct", nullptr, 0x1000000, true, true, ColourEncoding::direct, true},
-        {"xterm-16color", nullptr, 16, true, true, ColourEncoding::sixteen, true},
-        {"xterm-16color", "truecolor", 16, true, true, ColourEncoding::direct, true},
-        {"rxvt-unicode-256color", nullptr, 256, true, true, ColourEncoding::palette, true},
-        {"tmux-256color", nullptr, 256, true, false, ColourEncoding::palette, true},
-        {"linux", nullptr, 8, true, true, ColourEncoding::eight, false},
-        {"screen", nullptr, 8, true, false, ColourEncoding::eight, false},
+        {"xterm-256color", nullptr, 256, true, true, ColourEncoding::palette, light_and_reset,
+         true},
+        {"xterm-256color", "COLORTERM=truecolor", 256, true, true, ColourEncoding::direct,
+         light_and_reset, true},
+        {"xterm-256color", "COLORTERM=24bit", 256, true, true, ColourEncoding::direct,
+         light_and_reset, true},
+        {"xterm-256color", "COLORTERM=yes", 256, true, true, ColourEncoding::palette,
+         light_and_reset, true},
+        {"xterm-direct", nullptr, 0x1000000, true, true, ColourEncoding::direct, light_and_reset,
+         true},
+        {"xterm-16color", nullptr, 16, true, true, ColourEncoding::sixteen, light_and_reset, true},
+        {"xterm-16color", "COLORTERM=truecolor", 16, true, true, ColourEncoding::direct,
+         light_and_reset, true},
+        // Debian's xterm: an entry of 8 colours, a terminal of 24-bit colour.
+        {"xterm", nullptr, 8, true, true, ColourEncoding::eight, light_and_reset, true},
+        {"xterm", "XTERM_VERSION=XTerm(379)", 256, true, true, ColourEncoding::direct,
+         light_and_reset, true},
+        {"screen-256color", "XTERM_VERSION=XTerm(379)", 256, true, false, ColourEncoding::palette,
+         untouched, true},
+        // Terminals that show SGR 5 standing still, or not at all.
+        {"rxvt-unicode-256color", nullptr, 256, false, true, ColourEncoding::palette,
+         light_once_told, true},
+        {"alacritty", nullptr, 256, false, true, ColourEncoding::palette, light_and_reset, true},
+        {"xterm-256color", "ALACRITTY_LOG=/tmp/Alacritty-1.log", 256, false, true,
+         ColourEncoding::palette, light_and_reset, true},
+        {"xterm-kitty", nullptr, 256, false, false, ColourEncoding::palette, untouched, true},
+        {"xterm-256color", "KITTY_WINDOW_ID=1", 256, false, true, ColourEncoding::palette,
+         light_and_reset, true},
+        // A multiplexer passes SGR 5 on to a terminal it knows better.
+        {"tmux-256color", "KITTY_WINDOW_ID=1", 256, true, false, ColourEncoding::palette,
+         light_and_reset, true},
+        {"linux", nullptr, 8, true, true, ColourEncoding::eight, untouched, false},
+        {"screen", nullptr, 8, true, false, ColourEncoding::eight, untouched, true},
         // GNU screen hands COLORTERM on but shows no 24-bit colour.
-        {"screen-256color", "truecolor", 256, true, false, ColourEncoding::palette, false},
-        {"vt100", "truecolor", -1, true, false, ColourEncoding::none, false},
+        {"screen-256color", "COLORTERM=truecolor", 256, true, false, ColourEncoding::palette,
+         untouched, true},
+        {"vt100", "COLORTERM=truecolor", -1, true, false, ColourEncoding::none, untouched, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.term) + (c.colour_term ? " COLORTERM=" : "") +
-                     (c.colour_term ? c.colour_term : ""));
+        SCOPED_TRACE(std::string(c.term) + " " + (c.announced ? c.announced : ""));
         ::setenv("TERM", c.term, 1);
-        if (c.colour_term)
-            ::setenv("COLORTERM", c.colour_term, 1);
-        else
-            ::unsetenv("COLORTERM");
+        if (c.announced) ::putenv(const_cast<char*>(c.announced));
         std::string refusal;
         const std::optional<TerminalCapabilities> capabilities =
             check_terminal(slave_, slave_, refusal);
+        if (c.announced)
+            ::unsetenv(std::string(c.announced, std::strchr(c.announced, '=')).c_str());
         ASSERT_TRUE(capabilities.has_value()) << refusal;
         EXPECT_EQ(capabilities->colours, c.colours);
         EXPECT_EQ(capabilities->blink, c.blink);
         EXPECT_EQ(capabilities->back_colour_erase, c.back_colour_erase);
         EXPECT_EQ(capabilities->encoding(), c.encoding);
-        EXPECT_EQ(capabilities->cursor_colour_on, c.light_cursor ? LIGHT_CURSOR : "");
-        EXPECT_EQ(capabilities->cursor_colour_off, c.light_cursor ? OWN_CURSOR : "");
+        EXPECT_EQ(capabilities->cursor_colour_on, c.cursor == untouched ? "" : LIGHT_CURSOR);
+        EXPECT_EQ(capabilities->cursor_colour_off, c.cursor == light_and_reset ? OWN_CURSOR : "");
+        EXPECT_EQ(!capabilities->cursor_colour_query.empty(), c.cursor == light_once_told);
+        EXPECT_EQ(capabilities->alternate_screen_on.rfind("\x1b[?1049h", 0) == 0,
+                  c.alternate_screen);
+        EXPECT_EQ(capabilities->alternate_screen_off.find("\x1b[?1049l") != std::string::npos,
+                  c.alternate_screen);
         EXPECT_EQ(capabilities->charset, nullptr);
     }
 }

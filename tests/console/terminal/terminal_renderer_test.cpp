@@ -27,7 +27,7 @@ TerminalCapabilities capabilities_of(int colours, bool blink = true, bool back_c
 
 // The first bytes ever sent push the shell's lines of a 25-row window into the scrollback.
 const std::string KEEP_SHELL_LINES = "\x1b[25H" + std::string(25, '\n');
-const std::string CLEAR_TO_BLACK = "\x1b[0;40m\x1b[H\x1b[2J";
+const std::string CLEAR_TO_BLACK = "\x1b[0;37;40m\x1b[H\x1b[2J";
 
 ScreenGrid grid_with(std::string_view text, int column, int row, std::uint8_t colour) {
     ScreenGrid grid;
@@ -75,8 +75,8 @@ TEST(TerminalRendererTest, ColoursMapFromPcNumbersWithBlinkAndFallbacks) {
         std::string clear;
         std::string sgr;
     };
-    const std::string palette_clear = "\x1b[0;48;5;16m\x1b[H\x1b[2J";
-    const std::string direct_clear = "\x1b[0;48;2;0;0;0m\x1b[H\x1b[2J";
+    const std::string palette_clear = "\x1b[0;38;5;248;48;5;16m\x1b[H\x1b[2J";
+    const std::string direct_clear = "\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[H\x1b[2J";
     const Case cases[] = {
         {capabilities_of(16), 1, CLEAR_TO_BLACK, "\x1b[34m"},
         {capabilities_of(16), 4, CLEAR_TO_BLACK, "\x1b[31m"},
@@ -89,9 +89,9 @@ TEST(TerminalRendererTest, ColoursMapFromPcNumbersWithBlinkAndFallbacks) {
         {capabilities_of(16, true, true, true), 137, direct_clear, "\x1b[38;2;85;85;255;5m"},
         {capabilities_of(8), 12, CLEAR_TO_BLACK, "\x1b[31;1m"},
         {capabilities_of(8, false), 138, CLEAR_TO_BLACK, "\x1b[32;1m"},
-        {capabilities_of(-1), 15, CLEAR_TO_BLACK, "\x1b[1m"},
+        {capabilities_of(-1), 15, "\x1b[0m\x1b[H\x1b[2J", "\x1b[1m"},
         // Direct colour needs colours at all.
-        {capabilities_of(-1, true, true, true), 15, CLEAR_TO_BLACK, "\x1b[1m"},
+        {capabilities_of(-1, true, true, true), 15, "\x1b[0m\x1b[H\x1b[2J", "\x1b[1m"},
     };
     for (const Case& c : cases) {
         TerminalRenderer renderer(c.capabilities);
@@ -122,12 +122,18 @@ TEST(TerminalRendererTest, PaletteAndDirectColourDrawThePcsOwnColours) {
             const ScreenGrid grid = grid_with("x", 1, 1, static_cast<std::uint8_t>(pc));
             std::string out;
             renderer.render(grid, out);
-            const std::string expected =
-                direct ? "\x1b[38;2;" + shades[pc].rgb + "m"
-                       : "\x1b[38;5;" + std::to_string(shades[pc].palette_entry) + "m";
-            EXPECT_NE(out.find(expected + "x"), std::string::npos) << out;
             VtermModel terminal(80, 25);
             terminal.feed(out);
+            const VTermColor shown = terminal.cell(1, 1).fg;
+            if (direct) {
+                ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown));
+                EXPECT_EQ(std::to_string(shown.rgb.red) + ";" + std::to_string(shown.rgb.green) +
+                              ";" + std::to_string(shown.rgb.blue),
+                          shades[pc].rgb);
+            } else {
+                ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown));
+                EXPECT_EQ(shown.indexed.idx, shades[pc].palette_entry);
+            }
             EXPECT_TRUE(is_black(terminal.cell(1, 1).bg));
             EXPECT_TRUE(is_black(terminal.cell(40, 20).bg));
         }
@@ -138,7 +144,8 @@ TEST(TerminalRendererTest, ControlBytesInCellsGoOutAsTheirGlyphs) {
     TerminalRenderer renderer(capabilities_of(16));
     std::string out;
     renderer.render(grid_with(std::string("\x1b\x07\x00\x7f\xc9", 5), 1, 1, 7), out);
-    EXPECT_EQ(out.substr(out.rfind('m') + 1), "\xE2\x86\x90\xE2\x80\xA2 \xE2\x8C\x82\xE2\x95\x94");
+    EXPECT_EQ(out.substr(out.rfind("\x1b[2J") + 4),
+              "\xE2\x86\x90\xE2\x80\xA2 \xE2\x8C\x82\xE2\x95\x94");
 }
 
 TEST(TerminalRendererTest, ChangedCellsAfterAGapAreReachedByTheShorterWay) {

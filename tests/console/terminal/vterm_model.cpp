@@ -18,6 +18,8 @@ VtermModel::VtermModel(int columns, int rows, bool back_colour_erase)
         return table;
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
+    // Programs that enter the alternate screen leave the normal one and its history alone.
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
 
