@@ -463,5 +463,114 @@ TEST(TerminalRendererTest, LeavingPutsTheShellBelowTheLastUsedRow) {
     EXPECT_EQ(out, "\x1b[0m\r\n");
 }
 
+TerminalCapabilities with_alternate_screen(TerminalCapabilities capabilities) {
+    capabilities.alternate_screen_on = "\x1b[?1049h";
+    capabilities.alternate_screen_off = "\x1b[?1049l";
+    return capabilities;
+}
+
+// A cursor drawn in its cell's foreground vanishes on a blank of the default colour (black on a
+// light profile): every blank the cursor can stand on is light grey, or the text's colour.
+TEST(TerminalRendererTest, EveryBlankHasAVisibleForegroundOnBlack) {
+    for (const int colours : {8, 16, 256}) {
+        SCOPED_TRACE(std::to_string(colours) + " colours");
+        TerminalRenderer renderer(capabilities_of(colours));
+        ScreenGrid grid;
+        write_at(grid, "Zadej název", 1, 25, 15);
+        write_at(grid, "black", 1, 10, 0);
+        grid.column = 13;
+        grid.row = 25;
+        VtermModel terminal(80, 25);
+        std::string out;
+        renderer.render(grid, out);
+        // Blanks over text written in black, and behind the cursor.
+        write_at(grid, "     ", 1, 10, 0);
+        grid.column = 13;
+        grid.row = 25;
+        renderer.render(grid, out);
+        terminal.feed(out);
+        for (const auto& [column, row] : {std::pair{13, 25}, {6, 25}, {2, 10}, {40, 12}}) {
+            const VTermScreenCell cell = terminal.cell(column, row);
+            EXPECT_TRUE(is_black(cell.bg)) << column << ", " << row;
+            EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) << column << ", " << row;
+            EXPECT_FALSE(is_black(cell.fg)) << column << ", " << row;
+        }
+    }
+}
+
+// Where the terminal does not blink, the off phase blanks the blinking text and nothing else,
+// and the on phase brings back the same cells.
+TEST(TerminalRendererTest, DrawnBlinkSendsOnlyTheBlinkingCells) {
+    TerminalRenderer renderer(capabilities_of(256, false));
+    ScreenGrid grid;
+    write_at(grid, "Stiskni", 10, 5, 15);
+    write_at(grid, "Pauza", 30, 24, 10 | BLINK);
+    grid.column = 1;
+    grid.row = 1;
+    EXPECT_TRUE(has_blinking_text(grid));
+    std::string first;
+    renderer.render(grid, first);
+    EXPECT_EQ(first.find("\x1b[5m"), std::string::npos) << "no SGR 5 where it stands still";
+    VtermModel terminal(80, 25);
+    terminal.feed(first);
+    std::string bytes_per_phase[2];
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        renderer.set_blink_phase(on);
+        std::string& out = bytes_per_phase[on];
+        renderer.render(grid, out);
+        terminal.feed(out);
+        EXPECT_EQ(terminal.text(30, 24, 5), on ? "Pauza" : "     ");
+        EXPECT_EQ(terminal.text(10, 5, 7), "Stiskni");
+        EXPECT_TRUE(is_black(terminal.cell(31, 24).bg));
+        EXPECT_FALSE(terminal.cell(31, 24).attrs.blink);
+    }
+    EXPECT_EQ(bytes_per_phase[0], "\x1b[24;30H     \x1b[H");
+    EXPECT_EQ(bytes_per_phase[1], "\x1b[24;30HPauza\x1b[H");
+    ScreenGrid steady;
+    write_at(steady, "Pauza", 30, 24, 10);
+    EXPECT_FALSE(has_blinking_text(steady));
+}
+
+// On the alternate screen nothing of the run reaches the history; leaving draws the last frame
+// on the normal screen below one page of the shell's lines, the cursor below it, whatever size
+// the window had meanwhile.
+TEST(TerminalRendererTest, TheRunKeepsOutOfTheHistoryAndLeavesTheLastFrameBelowTheShellsPage) {
+    for (const int rows_at_end : {25, 30, 24}) {
+        SCOPED_TRACE(std::to_string(rows_at_end) + " rows at the end");
+        VtermModel terminal(80, 25);
+        terminal.feed("$ ls\r\nverbs.slv\r\n$ morvex\r\n");
+        TerminalRenderer renderer(with_alternate_screen(capabilities_of(256)));
+        ScreenGrid grid;
+        write_at(grid, "Konec", 1, 1, 15);
+        write_at(grid, "dole", 20, 25, 14 | BLINK);
+        std::string out;
+        renderer.render(grid, out);
+        EXPECT_EQ(out.rfind("\x1b[?1049h\x1b[?1007s\x1b[?1007l", 0), 0u) << "wheel keys off";
+        for (const auto& [columns, rows] : {std::pair{100, 30}, {80, rows_at_end}}) {
+            terminal.resize(columns, rows);
+            renderer.set_window(columns, rows);
+            renderer.render(grid, out);
+        }
+        renderer.leave(grid, out);
+        terminal.feed(out);
+        EXPECT_NE(out.find("\x1b[?1007r\x1b[?1049l"), std::string::npos);
+        const std::vector<std::string>& kept = terminal.scrollback();
+        const std::size_t scrolled_frame_rows = rows_at_end < 26 ? 26 - rows_at_end : 0;
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(rows_at_end) + scrolled_frame_rows);
+        EXPECT_EQ(kept[0], "$ ls");
+        EXPECT_EQ(kept[2], "$ morvex");
+        for (std::size_t row = 3; row < static_cast<std::size_t>(rows_at_end); ++row)
+            EXPECT_EQ(kept[row], "") << row;
+        const int top = 1 - static_cast<int>(scrolled_frame_rows);
+        const std::string first_row =
+            top == 1 ? terminal.text(1, 1, 5) : kept[static_cast<std::size_t>(rows_at_end)];
+        EXPECT_EQ(first_row.substr(0, 5), "Konec");
+        EXPECT_EQ(terminal.text(20, 25 + top - 1, 4), "dole");
+        EXPECT_TRUE(is_black(terminal.cell(60, 25 + top - 1).bg)) << "every cell written";
+        EXPECT_EQ(terminal.cursor(), std::make_pair(1, 26 + top - 1));
+    }
+}
+
 } // namespace
 } // namespace morvex
