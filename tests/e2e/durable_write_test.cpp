@@ -166,7 +166,9 @@ TEST_F(DurableWriteTest, EachCreatedRecordIsSyncedBeforeTheNextEntryIsAsked) {
     EXPECT_TRUE(session->wait_for(menu_shown()));
 }
 
-TEST_F(DurableWriteTest, ADictionaryCreatedWithoutEntriesIsEmptiedOnTheDiskWhenClosed) {
+// The emptying is on the disk before the first record can be typed, so that a power cut never
+// leaves a new record among the old ones.
+TEST_F(DurableWriteTest, ACreatedDictionaryIsEmptiedOnTheDiskBeforeItsFirstRecordIsAsked) {
     write_file(dictionary(), record_bytes(numbered_entries(3)));
     start();
     session->send("v");
@@ -181,14 +183,16 @@ TEST_F(DurableWriteTest, ADictionaryCreatedWithoutEntriesIsEmptiedOnTheDiskWhenC
 
     const CallLog log = calls();
     const auto on_file = [this](const LoggedCall& call) { return call.names(dictionary()); };
-    const auto closed = find_call(
-        log, [&on_file](const LoggedCall& call) { return call.call == "close" && on_file(call); });
-    ASSERT_TRUE(closed) << testing::describe(log);
-    std::optional<std::size_t> before_closing;
-    for (std::size_t i = *closed; i-- > 0 && !before_closing;)
-        if (on_file(log[i])) before_closing = i;
-    ASSERT_TRUE(before_closing);
-    EXPECT_EQ(log[*before_closing].call, "fdatasync") << testing::describe(log);
+    const auto emptied = find_call(log, [&on_file](const LoggedCall& call) {
+        return call.call == "ftruncate" && on_file(call) && call.value(0) == 0;
+    });
+    ASSERT_TRUE(emptied) << testing::describe(log);
+    const auto next_on_file = find_call(log, on_file, *emptied + 1);
+    ASSERT_TRUE(next_on_file) << testing::describe(log);
+    EXPECT_EQ(log[*next_on_file].call, "fdatasync") << testing::describe(log);
+    const auto frame = find_call(log, frame_drawn, *emptied + 1);
+    ASSERT_TRUE(frame) << testing::describe(log);
+    EXPECT_LT(*next_on_file, *frame) << testing::describe(log);
 }
 
 // Readers count whole records only and never wait for a writer.
@@ -219,50 +223,59 @@ TEST_F(DurableWriteTest, ListingAndDrillingTakeNoLock) {
 // A full disk often takes the bytes and refuses only the sync: the run ends as for a write cut
 // short, and no record the learner was told failed is left behind.
 TEST_F(DurableWriteTest, ARefusedSyncEndsTheRunWith101AndTakesTheRecordBack) {
+    using Drive = std::function<::testing::AssertionResult(PtySession&)>;
+    const Drive adding = [](PtySession& run) {
+        auto opened = open_adding(run, "verbs");
+        run.send(typed_forms("b4", "c4", "p4", "q4"));
+        return opened;
+    };
+    const Drive correcting = [](PtySession& run) {
+        if (auto opened = open_correcting(run, "verbs"); !opened) return opened;
+        run.send("2\r");
+        auto asked = run.wait_for(shown_in_some_row(1, testing::CORRECTING_BASE_PROMPT));
+        run.send("new\r\r\r\r");
+        return asked;
+    };
+    const Drive creating_three = [](PtySession& run) {
+        run.send("v");
+        auto asked = run.wait_for(text_at(1, 4, testing::CREATING_NAME_PROMPT));
+        run.send("verbs\r3\r");
+        for (int k = 1; k <= 3; ++k) {
+            const std::string n = std::to_string(k);
+            run.send(typed_forms("b" + n, "c" + n, "p" + n, "q" + n));
+        }
+        return asked;
+    };
+    const Drive creating_none = [](PtySession& run) {
+        run.send("v");
+        auto asked = run.wait_for(text_at(1, 4, testing::CREATING_NAME_PROMPT));
+        run.send("verbs\r");
+        return asked;
+    };
+    // Each record's journal is synced before the record in place; creating syncs the emptying
+    // first, so the k-th record's syncs are the 2k-th and the (2k+1)-th.
     const struct {
         const char* what;
         const char* failing_sync;
         bool file_before; // three records, or none at all
-        std::function<::testing::AssertionResult(PtySession&)> drive;
+        const Drive& drive;
         const char* place;
         std::string left;
     } cases[] = {
-        {"adding", "fdatasync:1", true,
-         [](PtySession& run) {
-             auto opened = open_adding(run, "verbs");
-             run.send(typed_forms("b4", "c4", "p4", "q4"));
-             return opened;
-         },
-         "write_entry", record_bytes(numbered_entries(3))},
-        {"correcting", "fdatasync:1", true,
-         [](PtySession& run) {
-             if (auto opened = open_correcting(run, "verbs"); !opened) return opened;
-             run.send("2\r");
-             auto asked = run.wait_for(shown_in_some_row(1, testing::CORRECTING_BASE_PROMPT));
-             run.send("new\r\r\r\r");
-             return asked;
-         },
-         "write_entry", record_bytes(numbered_entries(3))},
-        {"creating, the third record", "fdatasync:3", false,
-         [](PtySession& run) {
-             run.send("v");
-             auto asked = run.wait_for(text_at(1, 4, testing::CREATING_NAME_PROMPT));
-             run.send("verbs\r3\r");
-             for (int k = 1; k <= 3; ++k) {
-                 const std::string n = std::to_string(k);
-                 run.send(typed_forms("b" + n, "c" + n, "p" + n, "q" + n));
-             }
-             return asked;
-         },
+        {"adding, the journal", "fdatasync:1", true, adding, "write_entry",
+         record_bytes(numbered_entries(3))},
+        {"adding, in place", "fdatasync:2", true, adding, "write_entry",
+         record_bytes(numbered_entries(3))},
+        {"correcting, the journal", "fdatasync:1", true, correcting, "write_entry",
+         record_bytes(numbered_entries(3))},
+        {"correcting, in place", "fdatasync:2", true, correcting, "write_entry",
+         record_bytes(numbered_entries(3))},
+        {"creating, the emptying", "fdatasync:1", false, creating_none, "create_empty", ""},
+        {"creating, the third record's journal", "fdatasync:6", false, creating_three,
          "write_entry", record_bytes(numbered_entries(2))},
-        {"creating, the new name", "fsync:1", false,
-         [](PtySession& run) {
-             run.send("v");
-             auto asked = run.wait_for(text_at(1, 4, testing::CREATING_NAME_PROMPT));
-             run.send("verbs\r");
-             return asked;
-         },
-         "create_empty", ""},
+        {"creating, the third record in place", "fdatasync:7", false, creating_three, "write_entry",
+         record_bytes(numbered_entries(2))},
+        {"creating, the new name", "fsync:1", false, creating_none, "create_empty", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

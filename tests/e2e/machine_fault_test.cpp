@@ -83,12 +83,13 @@ bool may_mount_in_a_namespace() {
            0;
 }
 
-// morvex on a tmpfs of two pages mounted over "disk", holding copies of the files in "seed" (holes
-// kept) and a page of "filler": one page is left for the dictionaries. The disk is copied to
+// morvex on a tmpfs of three pages mounted over "disk", holding copies of the files in "seed"
+// (holes kept) and a page of "filler": one page is left for the dictionaries, one for the journal
+// their records pass through. The disk is copied to
 // "after" when the run has ended. A set-up that fails ends the run before morvex starts.
 Launch on_small_disk(const std::filesystem::path& directory) {
     const std::string page = std::to_string(page_size());
-    const std::string script = "set -e; mount -t tmpfs -o size=" + std::to_string(2 * page_size()) +
+    const std::string script = "set -e; mount -t tmpfs -o size=" + std::to_string(3 * page_size()) +
                                " tmpfs disk; cp -a --sparse=always seed/. disk/; cd disk; "
                                "head -c " +
                                page +

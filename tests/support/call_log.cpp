@@ -8,7 +8,7 @@
 namespace morvex::testing {
 
 std::vector<std::string> call_log_environment(const std::filesystem::path& log,
-                                              const std::string& failing_sync) {
+                                              const std::string& failing_sync, bool with_data) {
     // Options given to the test's own run stay; the later of two settings wins.
     const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> entries = {
@@ -16,6 +16,7 @@ std::vector<std::string> call_log_environment(const std::filesystem::path& log,
         std::string("ASAN_OPTIONS=") + (sanitizer_options != nullptr ? sanitizer_options : "") +
             ":verify_asan_link_order=0"};
     if (!failing_sync.empty()) entries.push_back("MORVEX_FAIL_SYNC=" + failing_sync);
+    if (with_data) entries.emplace_back("MORVEX_CALL_DATA=1");
     return entries;
 }
 

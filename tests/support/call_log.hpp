@@ -13,13 +13,18 @@
 namespace morvex::testing {
 
 struct LoggedCall {
-    // write, read, pwrite, fdatasync, fsync, lock, unlock, fstat, rename or close.
+    // write, read, pwrite, fdatasync, fsync, lock, unlock, fstat, rename, close, open (those
+    // that create or empty a file), ftruncate or unlink.
     std::string call;
     int descriptor = -1;
     // What the descriptor named when the call was made; empty for a rename.
     std::string name;
     // pwrite: offset and result; write, read, fstat, fdatasync, fsync: result; lock and unlock:
-    // "ofd" or "process", W, R or U, start, length and result; rename: from, to and result.
+    // "ofd" or "process", W, R or U, start, length and result; rename: from, to and result; open:
+    // "creat", "|trunc", "|excl" joined, and the descriptor; ftruncate: length and result;
+    // unlink: path and result. With the data logged (call_log_environment's `with_data`), the
+    // calls on files end in the inode, then the bytes in hex for pwrite and write (write's file
+    // offset before them), or "dir" or "file" for the others.
     std::vector<std::string> values;
 
     long long value(std::size_t index) const { return std::stoll(values.at(index)); }
@@ -35,7 +40,8 @@ using CallTest = std::function<bool(const LoggedCall&)>;
 // runtime, with the options of the test's own run, is told not to insist on being loaded first.
 // Each entry replaces a variable of the same name.
 std::vector<std::string> call_log_environment(const std::filesystem::path& log,
-                                              const std::string& failing_sync = "");
+                                              const std::string& failing_sync = "",
+                                              bool with_data = false);
 
 CallLog read_call_log(const std::filesystem::path& log);
 

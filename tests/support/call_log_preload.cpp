@@ -2,7 +2,8 @@
 // is locked, written, synced and renamed, and in which the frames reach the terminal. Each call
 // of interest becomes one line of the file MORVEX_CALL_LOG names, written with one system call so
 // that lines of the program's threads never mix. MORVEX_FAIL_SYNC ("fdatasync:N" or "fsync:N")
-// makes the Nth call of that kind fail as a full disk does.
+// makes the Nth call of that kind fail as a full disk does. MORVEX_CALL_DATA=1 adds what the
+// crash states are rebuilt from: each file's inode, and the bytes written into regular files.
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -33,6 +34,18 @@ int log_descriptor() {
     return descriptor;
 }
 
+bool logs_data() {
+    static const bool wanted = std::getenv("MORVEX_CALL_DATA") != nullptr;
+    return wanted;
+}
+
+// The inode and kind of the file behind the descriptor, read past the fstat logged below.
+struct stat status_of(int descriptor) {
+    struct stat status {};
+    if (::syscall(SYS_fstat, descriptor, &status) != 0) status.st_mode = 0;
+    return status;
+}
+
 // What the descriptor names: a path, "/dev/pts/N" for a terminal, "pipe:[...]" and the like.
 void name_of(int descriptor, char* name, std::size_t size) {
     char link[64];
@@ -46,12 +59,12 @@ void log_line(const char* call, int descriptor, const char* values_format, ...) 
     const int log = log_descriptor();
     if (log < 0 || descriptor == log) return;
     const int saved_errno = errno;
-    char name[512];
+    static char name[512];
     if (descriptor >= 0)
         name_of(descriptor, name, sizeof name);
     else
         name[0] = '\0';
-    char line[1024];
+    static char line[1024];
     int length = std::snprintf(line, sizeof line, "%s\t%d\t%s", call, descriptor, name);
     va_list values;
     va_start(values, values_format);
@@ -64,6 +77,70 @@ void log_line(const char* call, int descriptor, const char* values_format, ...) 
         (void)::syscall(SYS_write, log, line, static_cast<std::size_t>(length));
     }
     errno = saved_errno;
+}
+
+// A data-bearing line: the call's own values, then the inode and the written bytes in hex. Files
+// only: what reaches a terminal or a pipe is no part of a crash state.
+void log_data_line(const char* call, int descriptor, const char* values, const void* bytes,
+                   ssize_t count) {
+    const int log = log_descriptor();
+    if (log < 0 || descriptor == log) return;
+    const struct stat status = status_of(descriptor);
+    if (!logs_data() || !S_ISREG(status.st_mode)) {
+        log_line(call, descriptor, "%s", values);
+        return;
+    }
+    constexpr std::size_t MOST_BYTES = 65536;
+    static char hex[2 * MOST_BYTES + 1];
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    const std::size_t shown = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (shown > MOST_BYTES) {
+        log_line(call, descriptor, "%s\t%llu\ttoo-long", values,
+                 static_cast<unsigned long long>(status.st_ino));
+        return;
+    }
+    for (std::size_t i = 0; i < shown; ++i) std::snprintf(hex + 2 * i, 3, "%02x", data[i]);
+    hex[2 * shown] = '\0';
+    const int saved_errno = errno;
+    static char name[512];
+    name_of(descriptor, name, sizeof name);
+    static char head[1024];
+    const int head_length =
+        std::snprintf(head, sizeof head, "%s\t%d\t%s%s\t%llu\t", call, descriptor, name, values,
+                      static_cast<unsigned long long>(status.st_ino));
+    if (head_length > 0 && static_cast<std::size_t>(head_length) < sizeof head) {
+        static char line[sizeof head + sizeof hex + 1];
+        std::memcpy(line, head, static_cast<std::size_t>(head_length));
+        std::memcpy(line + head_length, hex, 2 * shown);
+        line[static_cast<std::size_t>(head_length) + 2 * shown] = '\n';
+        (void)::syscall(SYS_write, log, line,
+                        static_cast<std::size_t>(head_length) + 2 * shown + 1);
+    }
+    errno = saved_errno;
+}
+
+// The inode as the last value, for a line that carries no bytes.
+void log_file_line(const char* call, int descriptor, const char* values) {
+    if (!logs_data()) {
+        log_line(call, descriptor, "%s", values);
+        return;
+    }
+    const struct stat status = status_of(descriptor);
+    log_line(call, descriptor, "%s\t%llu\t%s", values,
+             static_cast<unsigned long long>(status.st_ino),
+             S_ISDIR(status.st_mode) ? "dir" : "file");
+}
+
+// Files made or emptied by an open, with the flags that did it.
+void log_open(int descriptor, int flags) {
+    if ((flags & (O_CREAT | O_TRUNC)) == 0) return;
+    char values[64];
+    std::snprintf(values, sizeof values, "\t%s%s%s\t%d", flags & O_CREAT ? "creat" : "",
+                  flags & O_TRUNC ? "|trunc" : "", flags & O_EXCL ? "|excl" : "", descriptor);
+    if (descriptor < 0)
+        log_line("open", descriptor, "%s", values);
+    else
+        log_file_line("open", descriptor, values);
 }
 
 // True when this call of the kind is the one MORVEX_FAIL_SYNC names.
@@ -87,7 +164,9 @@ int logged_sync(const char* kind, std::atomic<int>& calls, int descriptor, int (
     } else {
         result = real(descriptor);
     }
-    log_line(kind, descriptor, "\t%d", result);
+    char values[32];
+    std::snprintf(values, sizeof values, "\t%d", result);
+    log_file_line(kind, descriptor, values);
     return result;
 }
 
@@ -95,7 +174,9 @@ ssize_t logged_pwrite(int descriptor, const void* bytes, std::size_t count, off_
     static const auto real =
         next_definition<ssize_t (*)(int, const void*, std::size_t, off_t)>("pwrite");
     const ssize_t result = real(descriptor, bytes, count, offset);
-    log_line("pwrite", descriptor, "\t%lld\t%zd", static_cast<long long>(offset), result);
+    char values[64];
+    std::snprintf(values, sizeof values, "\t%lld\t%zd", static_cast<long long>(offset), result);
+    log_data_line("pwrite", descriptor, values, bytes, result);
     return result;
 }
 
@@ -125,7 +206,15 @@ extern "C" {
 ssize_t write(int descriptor, const void* bytes, std::size_t count) {
     static const auto real = next_definition<ssize_t (*)(int, const void*, std::size_t)>("write");
     const ssize_t result = real(descriptor, bytes, count);
-    log_line("write", descriptor, "\t%zd", result);
+    // Where the bytes went: the file offset they end at, less their count.
+    const long long end = logs_data() ? ::syscall(SYS_lseek, descriptor, 0, SEEK_CUR) : -1;
+    char values[64];
+    if (logs_data() && end >= 0)
+        std::snprintf(values, sizeof values, "\t%zd\t%lld", result,
+                      end - (result > 0 ? static_cast<long long>(result) : 0));
+    else
+        std::snprintf(values, sizeof values, "\t%zd", result);
+    log_data_line("write", descriptor, values, bytes, end >= 0 ? result : 0);
     return result;
 }
 
@@ -181,6 +270,67 @@ int rename(const char* from, const char* to) {
     static const auto real = next_definition<int (*)(const char*, const char*)>("rename");
     const int result = real(from, to);
     log_line("rename", -1, "\t%s\t%s\t%d", from, to, result);
+    return result;
+}
+
+int open(const char* path, int flags, ...) {
+    static const auto real = next_definition<int (*)(const char*, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    const int descriptor = real(path, flags, mode);
+    log_open(descriptor, flags);
+    return descriptor;
+}
+
+int open64(const char* path, int flags, ...) {
+    static const auto real = next_definition<int (*)(const char*, int, ...)>("open64");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    const int descriptor = real(path, flags, mode);
+    log_open(descriptor, flags);
+    return descriptor;
+}
+
+int mkostemp(char* pattern, int flags) {
+    static const auto real = next_definition<int (*)(char*, int)>("mkostemp");
+    const int descriptor = real(pattern, flags);
+    log_open(descriptor, O_CREAT | O_EXCL);
+    return descriptor;
+}
+
+int mkostemp64(char* pattern, int flags) {
+    static const auto real = next_definition<int (*)(char*, int)>("mkostemp64");
+    const int descriptor = real(pattern, flags);
+    log_open(descriptor, O_CREAT | O_EXCL);
+    return descriptor;
+}
+
+int ftruncate(int descriptor, off_t length) {
+    static const auto real = next_definition<int (*)(int, off_t)>("ftruncate");
+    const int result = real(descriptor, length);
+    char values[64];
+    std::snprintf(values, sizeof values, "\t%lld\t%d", static_cast<long long>(length), result);
+    log_file_line("ftruncate", descriptor, values);
+    return result;
+}
+
+int ftruncate64(int descriptor, off_t length) {
+    static const auto real = next_definition<int (*)(int, off_t)>("ftruncate64");
+    const int result = real(descriptor, length);
+    char values[64];
+    std::snprintf(values, sizeof values, "\t%lld\t%d", static_cast<long long>(length), result);
+    log_file_line("ftruncate", descriptor, values);
+    return result;
+}
+
+int unlink(const char* path) {
+    static const auto real = next_definition<int (*)(const char*)>("unlink");
+    const int result = real(path);
+    log_line("unlink", -1, "\t%s\t%d", path, result);
     return result;
 }
 
