@@ -102,7 +102,7 @@ TEST(CursorColourTest, OnlyTerminalsKnownToTakeItGetACursorColour) {
         const char* term;
         bool light_cursor;
         std::size_t strings; // OSC: the query where there is one, the set and the reset
-    } cases[] = {{"xterm-256color", true, 2}, {"rxvt-unicode-256color", false, 1},
+    } cases[] = {{"xterm-256color", true, 2}, {"rxvt-unicode-256color", true, 3},
                  {"tmux-256color", true, 2},  {"screen-256color", false, 0},
                  {"linux", false, 0},         {"vt100", false, 0}};
     for (const auto& c : cases) {
@@ -117,9 +117,8 @@ TEST(CursorColourTest, OnlyTerminalsKnownToTakeItGetACursorColour) {
     }
 }
 
-// rxvt-unicode ignores the reset: it is asked for its own colour, the light one is set once it
-// has answered and its answer goes back at the end; without an answer (no colour set with -cr)
-// the cursor colour is left alone.
+// rxvt-unicode ignores the reset: it is asked for its own colour before the light one is set,
+// and its answer goes back at the end; without an answer the reset is all there is.
 TEST(CursorColourTest, RxvtUnicodeGetsTheColourItAnsweredBack) {
     constexpr std::string_view QUERY = "\x1b]12;?\x07";
     for (const bool answered : {true, false}) {
@@ -128,20 +127,14 @@ TEST(CursorColourTest, RxvtUnicodeGetsTheColourItAnsweredBack) {
         ASSERT_TRUE(session.wait_for(menu_shown()));
         const std::size_t query = session.output().find(QUERY);
         ASSERT_NE(query, std::string::npos);
-        if (answered) {
-            session.send("\x1b]12;rgb:0000/0000/0000\x1b\\");
-            ASSERT_TRUE(session.wait_until([&](const Screen&) {
-                return session.output().find(LIGHT_CURSOR, query) != std::string::npos;
-            })) << "the light cursor once the colour is known";
-        }
+        EXPECT_LT(query, session.output().find(LIGHT_CURSOR));
+        if (answered) session.send("\x1b]12;rgb:0000/0000/0000\x1b\\");
         session.send("k");
         EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
-        if (answered)
-            EXPECT_NE(session.output().find("\x1b]12;rgb:0000/0000/0000\x07",
-                                            session.output().rfind(LIGHT_CURSOR)),
-                      std::string::npos);
-        else
-            EXPECT_EQ(count_of(session.output(), "\x1b]"), 1u) << "the query alone";
+        const std::string own =
+            answered ? "\x1b]12;rgb:0000/0000/0000\x07" : std::string(OWN_CURSOR);
+        EXPECT_NE(session.output().find(own, session.output().rfind(LIGHT_CURSOR)),
+                  std::string::npos);
     }
 }
 

@@ -1,5 +1,5 @@
 // xterm and rxvt-unicode under Xvfb on a light profile, read back by their pixels beside libvterm:
-// every blank of the window black (after blinking text too, where rxvt-unicode draws blink as a
+// every blank of the window black (after blinking text too, which rxvt-unicode would draw as a
 // bright background), the text in the PC's own colours, the cursor light on the black screen
 // and the terminal's own cursor back once the run has ended.
 #include <fstream>
@@ -182,11 +182,9 @@ TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsIts
     ASSERT_TRUE(reference.wait_for(e2e::listing_footer_shown()));
     ASSERT_TRUE(window.wait_for(shown_as_reference)) << "the listing's end";
     const int footer_row = reference.screen().cursor().row - 1;
+    // rxvt-unicode would draw SGR 5 as a bright background: the program blinks it there itself.
     const Rgb behind_prompt = background_samples(window.image(), window.cell(30, footer_row))[1];
-    if (GetParam().kind == Kind::rxvt_unicode && !GetParam().palette)
-        EXPECT_FALSE(dark(behind_prompt)) << "blink reaches rxvt-unicode as its bright background";
-    else
-        EXPECT_EQ(behind_prompt, (Rgb{0, 0, 0}));
+    EXPECT_EQ(behind_prompt, (Rgb{0, 0, 0}));
     if (GetParam().palette) {
         // The heading's light blue is the PC's, not a theme's pure blue.
         int heading_row = 0;

@@ -69,13 +69,6 @@ int ms_to_next_blink_phase(std::chrono::steady_clock::time_point now) {
     return static_cast<int>((BLINK_HALF_PERIOD - since_epoch % BLINK_HALF_PERIOD).count());
 }
 
-// The terminal's own cursor colour is set back only where it was told; rxvt-unicode tells it
-// only in answer to the query, so the light cursor waits for that answer.
-TerminalCapabilities without_unanswered_cursor_colour(TerminalCapabilities capabilities) {
-    if (!capabilities.cursor_colour_query.empty()) capabilities.cursor_colour_on.clear();
-    return capabilities;
-}
-
 // xterm's window-size request (CSI 8 ; rows ; columns t); terminals that do not allow it ignore it.
 std::string size_request(const WindowSize& size) {
     return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
@@ -85,8 +78,7 @@ std::string size_request(const WindowSize& size) {
 
 struct TerminalBackend::Impl {
     Impl(int input_descriptor, int output_descriptor, const TerminalCapabilities& capabilities)
-        : input(input_descriptor), output(output_descriptor),
-          renderer(without_unanswered_cursor_colour(capabilities)),
+        : input(input_descriptor), output(output_descriptor), renderer(capabilities),
           light_cursor_on_answer(capabilities.cursor_colour_query.empty()
                                      ? std::string()
                                      : capabilities.cursor_colour_on),
@@ -207,9 +199,7 @@ struct TerminalBackend::Impl {
     void take_cursor_colour(const std::string& colour) {
         if (light_cursor_on_answer.empty()) return;
         renderer.set_cursor_colours(light_cursor_on_answer, "\x1b]12;" + colour + "\x07");
-        if (grid == nullptr) return;
-        send(light_cursor_on_answer);
-        update_leave_sequence(*grid);
+        if (grid != nullptr) update_leave_sequence(*grid);
     }
 
     void take_keys(const std::vector<DecodedKey>& decoded) {

@@ -64,8 +64,9 @@ bool set_up_stand_in(std::string_view term, int output) {
 
 // A light cursor on the black screen, where a theme's dark cursor would vanish: terminfo's Cs and
 // Cr, or xterm's OSC 12 for rxvt-unicode, whose entry does not name it. rxvt-unicode ignores the
-// reset (OSC 112): it is asked for its colour, to be set back as it was, and answers only where
-// a colour was set (-cr); unanswered, the light cursor is never set.
+// reset (OSC 112): it is asked for its colour, to be set back as it was where it answers; its
+// default cursor is drawn in its foreground, black on a light profile, so the light one is set
+// even unanswered.
 void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities) {
     // The PC's light grey. Not white: xterm draws a cursor of its background's colour in its
     // foreground's, which a light profile's black would hide on the black screen.
@@ -77,6 +78,7 @@ void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities
         capabilities.cursor_colour_off = reset;
     } else if (starts_with_any(term, {"rxvt"})) {
         capabilities.cursor_colour_on = std::string("\x1b]12;") + LIGHT_CURSOR + "\x07";
+        capabilities.cursor_colour_off = "\x1b]112\x07";
         capabilities.cursor_colour_query = "\x1b]12;?\x07";
     }
 }

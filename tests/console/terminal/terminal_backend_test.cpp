@@ -251,7 +251,7 @@ constexpr const char* LIGHT_CURSOR = "\x1b]12;#aaaaaa\x07";
 constexpr const char* OWN_CURSOR = "\x1b]112\x07";
 
 TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
-    enum Cursor { untouched, light_and_reset, light_once_told };
+    enum Cursor { untouched, light_and_reset };
     struct Case {
         const char* term;
         const char* announced; // NAME=VALUE set for the case (COLORTERM, XTERM_VERSION, ...)
@@ -284,7 +284,7 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
          untouched, true},
         // Terminals that show SGR 5 standing still, or not at all.
         {"rxvt-unicode-256color", nullptr, 256, false, true, ColourEncoding::palette,
-         light_once_told, true},
+         light_and_reset, true},
         {"alacritty", nullptr, 256, false, true, ColourEncoding::palette, light_and_reset, true},
         {"xterm-256color", "ALACRITTY_LOG=/tmp/Alacritty-1.log", 256, false, true,
          ColourEncoding::palette, light_and_reset, true},
@@ -317,7 +317,6 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
         EXPECT_EQ(capabilities->encoding(), c.encoding);
         EXPECT_EQ(capabilities->cursor_colour_on, c.cursor == untouched ? "" : LIGHT_CURSOR);
         EXPECT_EQ(capabilities->cursor_colour_off, c.cursor == light_and_reset ? OWN_CURSOR : "");
-        EXPECT_EQ(!capabilities->cursor_colour_query.empty(), c.cursor == light_once_told);
         EXPECT_EQ(capabilities->alternate_screen_on.rfind("\x1b[?1049h", 0) == 0,
                   c.alternate_screen);
         EXPECT_EQ(capabilities->alternate_screen_off.find("\x1b[?1049l") != std::string::npos,
