@@ -80,8 +80,13 @@ class CrashStateTest : public HeadlessTest {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable)
             variables.emplace_back(*variable);
-        for (const std::string& entry : call_log_environment(log_path(), "", true))
+        for (const std::string& entry : call_log_environment(log_path(), "", true)) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(variables, [&name](const std::string& variable) {
+                return variable.rfind(name, 0) == 0;
+            });
             variables.push_back(entry);
+        }
         std::vector<char*> argv, envp;
         for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
         for (const std::string& variable : variables)
