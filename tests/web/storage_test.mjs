@@ -64,6 +64,83 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
   await browser.close();
 });
 
+// The base forms of a dictionary as the browser's storage holds it, read straight from IndexedDB;
+// and whether its length is whole records.
+function storedBaseForms(page, name) {
+  return page.evaluate((path) => new Promise((resolve, reject) => {
+    const opening = indexedDB.open("morvex", 1);
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const reading = opening.result.transaction("files").objectStore("files").get(path);
+      reading.onsuccess = () => {
+        const bytes = new Uint8Array(reading.result);
+        opening.result.close();
+        const forms = [];
+        for (let at = 0; at + 52 <= bytes.length; at += 52)
+          forms.push(String.fromCharCode(...bytes.subarray(at + 1, at + 1 + Math.min(bytes[at], 12))));
+        resolve({ forms, whole: bytes.length % 52 === 0 });
+      };
+    };
+  }), `/slovniky/${name}.slv`);
+}
+
+const TAB_DICTIONARY = [
+  "text:v", "text:zalozky", "Enter", "text:1", "Enter",
+  "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter", "Enter",
+];
+const addVerb = (verb, czech) => [
+  "text:p", "text:zalozky", "Enter", "Enter",
+  `text:${verb}`, "Enter", `text:${czech}`, "Enter", `text:${verb}ed`, "Enter", `text:${verb}ed`, "Enter",
+  "Enter",
+];
+// The first record's base form corrected to `verb`: O, the name, the listing, entry 1, its four
+// forms (Enter keeps one), the listing again, and no further correction.
+const correctFirst = (verb) => [
+  "text:o", "text:zalozky", "Enter", "Enter", "text:1", "Enter",
+  `text:${verb}`, "Enter", "Enter", "Enter", "Enter", "Enter", "text:n",
+];
+
+test("two tabs take turns with the dictionaries, and every verb written in either is kept", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const first = await openSite(browser, server.url);
+  await typeKeys(first, TAB_DICTIONARY);
+  const second = await openSite(browser, server.url);
+  const notice = (page) => page.$eval("#other-tab", (section) => (section.hidden ? null : section.textContent));
+  assert.match(await notice(second), /otevřený v jiné záložce/);
+  assert.equal(await notice(first), null);
+
+  // Each tab takes the dictionaries over in turn and writes: the other is stopped meanwhile.
+  const rounds = [[second, addVerb("tabtwo", "dva")], [first, addVerb("tabone", "jedna")],
+                  [second, correctFirst("walk")], [first, addVerb("tabthree", "tri")]];
+  for (const [page, script] of rounds) {
+    // The learner turns to the tab, as only the tab in front gets keys.
+    await page.bringToFront();
+    if (await notice(page)) {
+      const reloading = page === first || (await page.$eval("#other-tab-text", (text) => /zastavený/.test(text.textContent)));
+      // Pressed through the page: a click the driver sends waits for its own answer, which a page
+      // that reloads on it never gives.
+      const press = page.$eval("#take-over", (button) => button.click());
+      if (reloading) {
+        await Promise.all([page.waitForNavigation(), press]);
+        await waitForKeyWait(page, 0);
+      } else {
+        await press;
+      }
+      await page.waitForFunction(() => document.getElementById("other-tab").hidden);
+    }
+    await typeKeys(page, script);
+    assert.equal(await page.evaluate(() => window.morvexPage.menuWaits()), true, "back at the menu");
+    await whenSaved(page);
+    const other = page === first ? second : first;
+    assert.match(await notice(other), /jiná záložka/, "the other tab is stopped");
+  }
+  assert.deepEqual(await storedBaseForms(first, "zalozky"),
+                   { forms: ["walk", "tabtwo", "tabone", "tabthree"], whole: true });
+  first.assertQuiet();
+  second.assertQuiet();
+  await browser.close();
+});
+
 // The bytes of a download the page offers for the chosen dictionary, taken out of the browser's
 // download folder once complete.
 async function download(page, name, button) {

@@ -26,7 +26,7 @@ const keys = {
   },
 
   deliver() {
-    if (!this.waiter || this.queue.length === 0 || !storage.loaded) return;
+    if (!this.waiter || this.queue.length === 0 || !storage.loaded || owner.lost) return;
     const resume = this.waiter;
     this.waiter = null;
     page.setWaiting(false);
@@ -42,7 +42,7 @@ const keys = {
   },
 
   waiting() {
-    return this.queue.length > 0 && storage.loaded ? 1 : 0;
+    return this.queue.length > 0 && storage.loaded && !owner.lost ? 1 : 0;
   },
 
   // The program waits here for its next key; what it changed is saved meanwhile.

@@ -19,7 +19,9 @@ const storage = {
   // The learner's dictionaries from the browser's storage, and on the first visit the starter
   // dictionary's text. The menu is shown meanwhile: only its keys wait for them.
   load() {
-    this.ready = FILES.keep(DICTIONARIES)
+    this.ready = owner
+      .claim()
+      .then(() => FILES.keep(DICTIONARIES))
       .catch(() => page.message("Uložené slovníky se nepodařilo načíst."))
       .then(() => {
         if (FILES.exists(STARTER_MARK)) return;
