@@ -58,9 +58,20 @@ std::string line_report(std::size_t line, const std::string& detail) {
     return "řádek " + std::to_string(line) + ": " + detail + "\n";
 }
 
+// What the learner chose of a word list's reading; the content chooses the rest.
+dict::ReadOptions reading(int encoding, int separator, int html, int header) {
+    dict::ReadOptions options;
+    if (encoding >= 0) options.encoding = static_cast<dict::Encoding>(encoding);
+    if (separator > 0) options.separator = static_cast<char32_t>(separator);
+    if (html >= 0) options.html = html != 0;
+    if (header >= 0) options.header = header != 0;
+    return options;
+}
+
 // The records a TSV text makes, or the reasons it makes none.
-bool records_from_tsv(std::string_view text, std::string& records, std::string& refusal) {
-    dict::TsvContent content = dict::read_tsv(text);
+bool records_from_tsv(std::string_view text, const dict::ReadOptions& options, std::string& records,
+                      std::string& refusal) {
+    dict::TsvContent content = dict::read_tsv(text, options);
     for (const dict::TsvProblem& problem : content.problems)
         refusal += line_report(problem.line, problem.message);
     if (!refusal.empty()) return false;
@@ -93,13 +104,18 @@ bool records_from_slv(std::string bytes, std::string& records, std::string& refu
 } // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_import(const char* source,
-                                                          const char* dictionary, int is_tsv) {
+                                                          const char* dictionary, int is_tsv,
+                                                          int encoding, int separator, int html,
+                                                          int header) {
     std::string bytes;
     if (!read_whole(source, bytes)) return answered(reason("soubor nelze přečíst") + "\n");
     std::string records, refusal;
-    const bool taken = is_tsv != 0 ? records_from_tsv(bytes, records, refusal)
-                                   : records_from_slv(std::move(bytes), records, refusal);
+    const bool taken =
+        is_tsv != 0
+            ? records_from_tsv(bytes, reading(encoding, separator, html, header), records, refusal)
+            : records_from_slv(std::move(bytes), records, refusal);
     if (!taken) return answered(refusal);
+    if (records.empty()) return answered("soubor neobsahuje žádná slovesa: nic se nezapisuje\n");
     if (!write_whole(dictionary, records)) return answered(reason("slovník nelze uložit") + "\n");
     return answered("");
 }

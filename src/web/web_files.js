@@ -60,6 +60,14 @@ mergeInto(LibraryManager.library, {
       return node;
     },
 
+    // Whether a new file at `path` would outlive the page: only the kept folder's own files do
+    // (and the scratch folder's are not meant to), so a dictionary elsewhere is refused before
+    // anything is written, as a folder the learner may not write to is on a terminal.
+    keepable: function (path) {
+      const parent = FILES.parentOf(path);
+      return FILES.kept === null || parent === FILES.kept || parent === "/tmp";
+    },
+
     changedAt: function (path) {
       const kept = FILES.kept;
       if (kept !== null && path.startsWith(kept + "/")) FILES.changed.add(path);
@@ -252,6 +260,7 @@ mergeInto(LibraryManager.library, {
       if (!creating) return -{{{ cDefine("ENOENT") }}};
       const parent = FILES.parentFolder(path);
       if (typeof parent === "number") return parent;
+      if (!FILES.keepable(path)) return -{{{ cDefine("EACCES") }}};
       node = FILES.add(path, false);
     } else if (node.directory && writing) {
       return -{{{ cDefine("EISDIR") }}};

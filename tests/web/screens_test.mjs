@@ -126,7 +126,7 @@ describe("the screens are the terminal edition's", () => {
 
   test("a failed operation ends the run with its report on the screen", async () => {
     const { state } = await scenario(["text:s", "text:chybi", "Enter"], (page) =>
-      assertEndOffersNewStart(page, "Program skončil chybou 002."),
+      assertEndOffersNewStart(page, "Program skončil chybou 002: slovník nenalezen."),
     );
     assert.equal(state.ended, 2);
   });

@@ -229,6 +229,91 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   await browser.close();
 });
 
+test("an import asks before it replaces a dictionary, and refuses a list without verbs", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  const directory = scratchDirectory("morvex-import-");
+  const list = (name, lines) => {
+    const file = path.join(directory, name);
+    fs.writeFileSync(file, lines.join("\n") + "\n");
+    return file;
+  };
+  const two = list("dva.tsv", ["go\tjít\twent\tgone", "see\tvidět\tsaw\tseen"]);
+  const three = list("tri.tsv", ["go\tjít\twent\tgone", "see\tvidět\tsaw\tseen", "be\tbýt\twas\tbeen"]);
+  assert.equal((await importFile(page, two, "excel")).question, null, "a new name asks nothing");
+  const stored = () => storedBaseForms(page, "excel").then(({ forms }) => forms);
+  for (const header of [[], ["zakladni tvar\tcesky\tminuly cas\tpricesti"]]) {
+    const empty = await importFile(page, list("prazdny.tsv", header), "excel");
+    assert.ok(empty.refused, empty.text);
+    assert.match(empty.text, /neobsahuje žádná slovesa/);
+    assert.deepEqual(await stored(), ["go", "see"]);
+  }
+  const kept = await importFile(page, three, "excel", { replace: false });
+  assert.equal(kept.question, "Slovník excel už má 2 slovesa. Nahradit ho 3 slovesy ze souboru?");
+  assert.deepEqual(await stored(), ["go", "see"]);
+  const replaced = await importFile(page, three, "excel");
+  assert.ok(!replaced.refused, replaced.text);
+  assert.deepEqual(await stored(), ["go", "see", "be"]);
+  const starter = await importFile(page, two, "TuLo", { replace: false });
+  assert.equal(starter.question, "Slovník TuLo už má 182 sloves. Nahradit ho 2 slovesy ze souboru?");
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("one rule for names: the suggestion always passes it, and a name the page cannot keep is refused", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  const directory = scratchDirectory("morvex-names-");
+  const verbs = "go\tjít\twent\tgone\n";
+  await openTools(page);
+  for (const [file, suggested] of [["a_excel_cz.csv", "a_excel_cz"], ["třída 7.B.tsv", "třída 7.B"],
+                                   ["slovesa.txt", "slovesa"], ["日本.tsv", "__"], [".tsv", "slovnik"]]) {
+    fs.writeFileSync(path.join(directory, file), verbs);
+    await (await page.$("#import-file")).uploadFile(path.join(directory, file));
+    assert.equal(await page.$eval("#import-name", (input) => input.value), suggested, file);
+  }
+  await closeTools(page);
+  const file = path.join(directory, "slovesa.txt");
+  for (const [name, refusal] of [["třída", null], ["a_excel_cz", null], ["../venku", /lomítko/],
+                                 ["a/b", /lomítko/], [".skryty", /tečkou/], ["日本", /napsat neumí/],
+                                 ["", /Zadejte/], ["x".repeat(252), /nejvýše 251/]]) {
+    const report = await importFile(page, file, name);
+    assert.equal(report.refused, refusal !== null, `${name}: ${report.text}`);
+    if (refusal) assert.match(report.text, refusal, name);
+  }
+  assert.deepEqual((await storedBaseForms(page, "třída")).forms, ["go"]);
+  // The program's own screens meet the rule too: a dictionary out of the folder is not created.
+  await typeKeys(page, ["text:v", "text:../venku", "Enter"]);
+  assert.equal(await page.evaluate(() => window.morvexPage.ended()), 5);
+  assert.match(await page.$eval("#ended-text", (text) => text.textContent), /chybou 005: soubor nelze otevřít ani vytvořit/);
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("a long import report scrolls in its box and never changes the screen's size", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const directory = scratchDirectory("morvex-report-");
+  const bad = path.join(directory, "dlouhy.tsv");
+  fs.writeFileSync(bad, Array.from({ length: 40 }, () => "go\tjít\twent\tgonegonegonegone").join("\n") + "\n");
+  for (const viewport of [{ width: 1280, height: 1000 }, { width: 1366, height: 768 }, { width: 844, height: 390 }]) {
+    const page = await openSite(browser, server.url, { viewport });
+    const screen = () => page.$eval("#screen", (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
+    const before = await screen();
+    await openTools(page);
+    await (await page.$("#import-file")).uploadFile(bad);
+    await page.click("#import");
+    await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+    const box = await page.$eval("#import-report", (report) => ({
+      scrolls: report.scrollHeight > report.clientHeight,
+      inside: report.getBoundingClientRect().bottom <= window.innerHeight,
+    }));
+    assert.deepEqual(box, { scrolls: true, inside: true }, `${viewport.width} x ${viewport.height}`);
+    assert.equal(await screen(), before, "the screen's size and place");
+    await page.close();
+  }
+  await browser.close();
+});
+
 test("import and download wait for the menu: under a running screen they do nothing", async () => {
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, server.url);

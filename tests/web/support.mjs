@@ -164,20 +164,29 @@ export async function closeTools(page) {
 }
 
 // Imports `file` under `name` through the page's control, as a learner does while the menu
-// waits; the report it gives, and whether it refused the file.
-export async function importFile(page, file, name) {
+// waits; the report it gives, whether it refused the file, and the question it asked first where
+// the name is taken, answered with `replace`.
+export async function importFile(page, file, name, { replace = true } = {}) {
   await openTools(page);
   await (await page.$("#import-file")).uploadFile(file);
   await page.$eval("#import-name", (input, value) => (input.value = value), name);
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#import");
-  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+  const reported = () => document.getElementById("import-report").textContent !== "";
+  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "" ||
+                                   !document.getElementById("import-question").hidden);
+  let question = null;
+  if (!(await page.evaluate(reported))) {
+    question = await page.$eval("#import-question-text", (text) => text.textContent);
+    await page.click(replace ? "#import-replace" : "#import-keep");
+    await page.waitForFunction(reported);
+  }
   const report = await page.$eval("#import-report", (shown) => ({
     text: shown.textContent,
     refused: shown.classList.contains("refused"),
   }));
   await closeTools(page);
-  return report;
+  return { ...report, question };
 }
 
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.

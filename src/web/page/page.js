@@ -2,6 +2,17 @@
 // back, and the start: emscripten places the page's scripts before its own code, which calls
 // back into Module.morvexScreen, morvexKeys, morvexAudio and morvexFinish. What others read (the
 // tests, emscripten's runtime) is named in quotes, which the minifier keeps.
+// What the program's error numbers mean, for the line under its last frame.
+const ERROR_MEANINGS = {
+  2: "slovník nenalezen",
+  3: "cesta v názvu neexistuje",
+  4: "příliš mnoho otevřených souborů",
+  5: "soubor nelze otevřít ani vytvořit (slovníky mohou být jen ve své složce)",
+  100: "čtení za posledním slovesem slovníku (prázdný slovník nebo číslo mimo rozsah)",
+  101: "zápis slovesa selhal",
+  106: "očekáváno číslo",
+};
+
 const page = {
   frames: 0,
   waits: 0,
@@ -48,7 +59,8 @@ const page = {
     byId("ended-text").textContent =
       status === 0
         ? "Program skončil."
-        : "Program skončil chybou " + String(status).padStart(3, "0") + ".";
+        : "Program skončil chybou " + String(status).padStart(3, "0") +
+          (ERROR_MEANINGS[status] ? ": " + ERROR_MEANINGS[status] : "") + ".";
     byId("ended").hidden = false;
     byId("restart").focus();
     tools.enable(false);

@@ -48,7 +48,7 @@ const storage = {
   installStarter() {
     if (!FILES.exists(STARTER_SOURCE)) return;
     if (!FILES.exists("TuLo.slv")) {
-      const refusal = callText("morvex_import", STARTER_SOURCE, "TuLo.slv", 1);
+      const refusal = callText("morvex_import", STARTER_SOURCE, "TuLo.slv", 1, -1, 0, -1, -1);
       if (refusal) page.message("Výchozí slovník TuLo nelze vytvořit: " + refusal);
     }
     FILES.writeFile(STARTER_MARK, new Uint8Array(0));

@@ -5,7 +5,7 @@ const tools = {
     byId("import-file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       byId("import-chosen").textContent = file ? file.name : "Žádný soubor nevybrán.";
-      if (file) byId("import-name").value = file.name.replace(/\.(slv|tsv|txt)$/i, "");
+      if (file) byId("import-name").value = suggestedName(file.name);
     });
     byId("import").addEventListener("click", () => this.importFile());
     byId("download-slv").addEventListener("click", () => this.download(false));
@@ -53,25 +53,69 @@ const tools = {
     const report = byId("import-report");
     report.textContent = text;
     report.classList.toggle("refused", refused);
+    // In view, wherever the panel is scrolled to on a short window.
+    report.scrollIntoView({ block: "nearest" });
   },
 
+  // Reads the chosen file into a dictionary of its own first, so that nothing is written over
+  // the named one until the learner has said yes to replacing it.
   async importFile() {
     const file = byId("import-file").files[0];
     const name = byId("import-name").value.trim();
-    if (!file) return this.report("Vyberte soubor .slv nebo .tsv.", true);
-    if (!/^[A-Za-z0-9_-]{1,64}$/.test(name))
-      return this.report("Název smí mít jen písmena bez diakritiky, číslice, - a _.", true);
+    if (!file) return this.report("Vyberte soubor .slv, .tsv nebo .csv.", true);
+    const problem = nameProblem(name);
+    if (problem) return this.report(problem, true);
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (!page.menuWaits) return this.report("Slovník lze nahrát, jen když čeká hlavní menu.", true);
     const source = "/tmp/import";
+    const read = "/tmp/import.slv";
     FILES.writeFile(source, bytes);
     const isTsv = !/\.slv$/i.test(file.name);
-    const refusal = callText("morvex_import", source, name + ".slv", isTsv ? 1 : 0);
+    const refusal = callText("morvex_import", source, read, isTsv ? 1 : 0, ...this.reading());
     FILES.removeFile(source);
-    if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + refusal, true);
+    if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + inPageWords(refusal), true);
+    const records = FILES.readFile(read);
+    const count = records.length / 52;
+    const target = name + ".slv";
+    const existing = FILES.readFile(target);
+    if (existing && !(await this.confirmReplace(name, existing.length / 52, count))) {
+      FILES.removeFile(read);
+      return this.report("Slovník " + name + " zůstal, jak byl.", false);
+    }
+    if (!page.menuWaits) {
+      FILES.removeFile(read);
+      return this.report("Slovník lze nahrát, jen když čeká hlavní menu.", true);
+    }
+    FILES.writeFile(target, records);
+    FILES.removeFile(read);
     await storage.save();
     this.listNames();
-    this.report("Slovník " + name + " je nahrán.", false);
+    this.report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
+  },
+
+  // The reading the learner chose: encoding, separator, HTML, header row (-1 the content's choice).
+  reading() {
+    return ["import-encoding", "import-separator", "import-html", "import-header"].map((id) => Number(byId(id).value));
+  },
+
+  // Asks in the panel, naming the dictionary and both counts; resolves with the answer.
+  confirmReplace(name, had, coming) {
+    const question = byId("import-question");
+    byId("import-question-text").textContent =
+      `Slovník ${name} už má ${verbs(had)}. Nahradit ho ${verbs(coming, true)} ze souboru?`;
+    question.hidden = false;
+    byId("import").disabled = true;
+    return new Promise((answer) => {
+      const settle = (yes) => {
+        question.hidden = true;
+        byId("import").disabled = !page.menuWaits;
+        byId("import-replace").onclick = byId("import-keep").onclick = null;
+        answer(yes);
+      };
+      byId("import-replace").onclick = () => settle(true);
+      byId("import-keep").onclick = () => settle(false);
+      byId("import-replace").focus();
+    });
   },
 
   download(asTsv) {
@@ -95,3 +139,11 @@ const tools = {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   },
 };
+
+// morvex-dict's advice names its command line's options; the page's are the controls above.
+function inPageWords(text) {
+  return text
+    .replace(/volbou --encoding utf-16le nebo --encoding utf-16be/g, "volbou Kódování: UTF-16 LE nebo UTF-16 BE")
+    .replace(/volbou --encoding/g, "volbou Kódování")
+    .replace(/volbou --separator/g, "volbou Oddělovač");
+}
