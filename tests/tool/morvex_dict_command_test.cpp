@@ -532,8 +532,9 @@ TEST_F(MorvexDictTest, TheFilesTeachersHaveAreReadOrRefusedWithWhatToDo) {
          {},
          0,
          "{F}: fields read as HTML\n"
-         "{F}:6:12: Czech form \"stát se\": U+00A0 NO-BREAK SPACE taken as a plain blank\n"
-         "{F}:7:25: Czech form: the media reference \"[sound:say.mp3]\" left out, as it is no "
+         "{F}:3: column 1 holds the flashcard program's own data, not a form: it is left out\n"
+         "{F}:6:18: Czech form \"stát se\": U+00A0 NO-BREAK SPACE taken as a plain blank\n"
+         "{F}:7:31: Czech form: the media reference \"[sound:say.mp3]\" left out, as it is no "
          "text\n"
          "3 verbs written to {D}\n",
          three},

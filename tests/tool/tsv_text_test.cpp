@@ -286,6 +286,27 @@ TEST(TsvText, AFlashcardExportsColumnLineNamesTheColumnsOnce) {
     EXPECT_EQ(named.entries.size(), 1u);
 }
 
+TEST(TsvText, AFlashcardExportsOwnColumnsAreLeftOutWithANote) {
+    // Exported with tags, deck and note ids: the forms in columns 2, 3, 5 and 6.
+    const TsvContent content = read_tsv("#separator:tab\n#html:false\n"
+                                        "#guid column:1\n#deck column:4\n#tags column:7\n"
+                                        "a1B\tgo\tjít\tSlovesa\twent\tgone\tlekce1 nepravidelna\n"
+                                        "c2D\tbear\tnést\tSlovesa\tbore\tborne\t\n");
+    EXPECT_EQ(problems_of(content), "");
+    EXPECT_EQ(forms_of(content),
+              (std::vector<Forms>{GO, cp852_forms("bear", "nést"_cp852, "bore", "borne")}));
+    ASSERT_EQ(content.notes.size(), 3u);
+    EXPECT_EQ(content.notes[0].line, 5u);
+    EXPECT_EQ(content.notes[0].message,
+              "column 7 holds the flashcard program's own data, not a form: it is left out");
+    EXPECT_EQ(content.notes[2].line, 3u);
+
+    // A column named but missing from a short line takes nothing from it.
+    const TsvContent short_line = read_tsv("#tags column:5\ngo\tjít\twent\tgone\n");
+    EXPECT_EQ(problems_of(short_line), "");
+    EXPECT_EQ(forms_of(short_line), (std::vector<Forms>{GO}));
+}
+
 TEST(TsvText, ColumnNamesInTheWrongPlacesWithoutAllFourAreRefused) {
     const TsvContent content = read_tsv("Czech\tInfinitive\tx\ty\njít\tgo\twent\tgone\n");
     EXPECT_EQ(problems_of(content),

@@ -2,6 +2,8 @@
 // made into a stored form.
 #include "morvex-dict/tsv_text.hpp"
 
+#include <algorithm>
+
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
 #include "morvex-dict/column_names.hpp"
@@ -181,9 +183,21 @@ struct FileHeader {
     std::optional<char32_t> separator;
     std::optional<bool> html;
     std::optional<Line> columns;
+    // The columns a flashcard program's export adds beside the fields (its tags, deck, note type,
+    // note id), each named by a "#tags column:N" line: by number from 1, with the line's number.
+    std::vector<std::pair<std::size_t, std::size_t>> extra_columns;
     std::vector<TsvProblem> problems;
     std::size_t first_data = 0; // the index of the first line after the header
 };
+
+std::optional<std::size_t> column_number(const std::u32string& value) {
+    std::size_t number = 0;
+    for (const char32_t c : value) {
+        if (c < U'0' || c > U'9' || number > 1000) return std::nullopt;
+        number = number * 10 + (c - U'0');
+    }
+    return number >= 1 ? std::optional<std::size_t>(number) : std::nullopt;
+}
 
 FileHeader file_header(const std::vector<Line>& lines) {
     FileHeader header;
@@ -212,10 +226,32 @@ FileHeader file_header(const std::vector<Line>& lines) {
                      fill(tr("#html:{1} says neither true nor false"), {shown_value(value)})});
         } else if (key == U"columns") {
             header.columns = Line{lines[index].number, value};
+        } else if (key == U"tags column" || key == U"deck column" || key == U"notetype column" ||
+                   key == U"guid column") {
+            if (const std::optional<std::size_t> column = column_number(value))
+                header.extra_columns.emplace_back(*column, lines[index].number);
         }
     }
     header.first_data = index;
     return header;
+}
+
+// The flashcard program's own columns are no forms: taken out of every record, last first so
+// that the numbers still count from the line's start, with a note of each.
+void leave_out_extra_columns(std::vector<Record>& records, FileHeader& header,
+                             TsvContent& content) {
+    std::sort(header.extra_columns.begin(), header.extra_columns.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [column, line] : header.extra_columns) {
+        for (Record& record : records)
+            if (column <= record.fields.size())
+                record.fields.erase(record.fields.begin() + static_cast<long>(column - 1));
+        content.notes.push_back(
+            {line, 0,
+             fill(tr("column {1} holds the flashcard program's own data, not a form: it is left "
+                     "out"),
+                  {std::to_string(column)})});
+    }
 }
 
 std::u32string codes_of(const FieldChars& chars) {
@@ -395,6 +431,7 @@ TsvContent read_tsv(std::string_view bytes, const ReadOptions& options) {
     content.html = options.html.value_or(header.html.value_or(false));
 
     std::vector<Record> records = parse_records(lines, header.first_data, content.separator);
+    leave_out_extra_columns(records, header, content);
     ColumnOrder order;
     if (header.columns) {
         const std::vector<Record> names = parse_records({*header.columns}, 0, content.separator);
