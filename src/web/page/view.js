@@ -362,7 +362,11 @@ const view = {
     this.drawCell(this.shownCursor());
     this.present();
     if (this.magnified) this.followCursor();
-    for (const changed of changedRows) this.rowsText[changed].textContent = this.rowText(changed);
+    // A row whose colours alone changed keeps its text, so a screen reader does not read it again.
+    for (const changed of changedRows) {
+      const text = this.rowText(changed);
+      if (this.rowsText[changed].textContent !== text) this.rowsText[changed].textContent = text;
+    }
     this.shown = true;
     ++page.frames;
     page.timeFrame();
