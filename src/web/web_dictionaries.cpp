@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "dictionary/file/verb_entry.hpp"
-#include "morvex-dict/dictionary_records.hpp"
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/dictionary_records.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "console/utf8.hpp"
-#include "morvex-dict/dictionary_records.hpp"
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/dictionary_records.hpp"
+#include "wordlist/tsv_text.hpp"
 
 using morvex::dict::Encoding;
 using morvex::dict::ReadOptions;

@@ -3,7 +3,7 @@
 
 #include "console/cp852.hpp"
 #include "morvex-dict/dictionary_check.hpp"
-#include "morvex-dict/dictionary_records.hpp"
+#include "wordlist/dictionary_records.hpp"
 
 namespace morvex::dict {
 namespace {

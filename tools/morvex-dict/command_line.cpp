@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

@@ -7,13 +7,13 @@
 
 #include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_check.hpp"
-#include "morvex-dict/dictionary_records.hpp"
 #include "morvex-dict/file_access.hpp"
 #include "morvex-dict/file_kind.hpp"
-#include "morvex-dict/form_names.hpp"
 #include "morvex-dict/leftover_files.hpp"
-#include "morvex-dict/messages.hpp"
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/dictionary_records.hpp"
+#include "wordlist/form_names.hpp"
+#include "wordlist/messages.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace morvex::dict {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace morvex::dict {
 

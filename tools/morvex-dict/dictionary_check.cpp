@@ -7,10 +7,10 @@
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
 #include "dictionary/file/verb_entry.hpp"
-#include "morvex-dict/dictionary_records.hpp"
-#include "morvex-dict/form_names.hpp"
-#include "morvex-dict/messages.hpp"
-#include "morvex-dict/unicode_names.hpp"
+#include "wordlist/dictionary_records.hpp"
+#include "wordlist/form_names.hpp"
+#include "wordlist/messages.hpp"
+#include "wordlist/unicode_names.hpp"
 
 namespace morvex::dict {
 

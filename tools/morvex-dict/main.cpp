@@ -5,7 +5,7 @@
 
 #include "morvex-dict/command_line.hpp"
 #include "morvex-dict/commands.hpp"
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dictionary/file/verb_entry.hpp"
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

@@ -1,12 +1,12 @@
 // Decoding by the tables of the two Czech code pages and by hand for UTF-16, and the choice between
 // the code pages by what each makes of the bytes.
-#include "morvex-dict/text_encoding.hpp"
+#include "wordlist/text_encoding.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "console/utf8.hpp"
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

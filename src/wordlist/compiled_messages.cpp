@@ -2,8 +2,8 @@
 // edition, whose page speaks Czech throughout. A message the catalogue lacks stays English.
 #include <cstring>
 
-#include "morvex-dict/compiled_catalogue.hpp"
-#include "morvex-dict/messages.hpp"
+#include "wordlist/compiled_catalogue.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

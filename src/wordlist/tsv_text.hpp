@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictionary/file/verb_entry.hpp"
-#include "morvex-dict/text_encoding.hpp"
+#include "wordlist/text_encoding.hpp"
 
 namespace morvex::dict {
 

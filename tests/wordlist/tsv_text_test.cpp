@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "console/cp852.hpp"
-#include "morvex-dict/dictionary_records.hpp"
-#include "morvex-dict/tsv_text.hpp"
-#include "tool/tsv_readback.hpp"
+#include "wordlist/dictionary_records.hpp"
+#include "wordlist/tsv_readback.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace morvex::dict {
 namespace {

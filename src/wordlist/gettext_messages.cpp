@@ -1,5 +1,5 @@
 // The messages through gettext's catalogues, where the tool is installed.
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 #include <clocale>
 #include <cstdlib>

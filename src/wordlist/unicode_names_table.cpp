@@ -2,7 +2,7 @@
 // line per code point, an empty line where none is assigned.
 // Written by scripts/unicode-names from Unicode 14.0.0: change the script,
 // not this file.
-#include "morvex-dict/unicode_names.hpp"
+#include "wordlist/unicode_names.hpp"
 
 namespace morvex::dict::detail {
 

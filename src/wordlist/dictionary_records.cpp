@@ -1,5 +1,5 @@
 // Records cut from dictionary bytes and typed into a reused record buffer.
-#include "morvex-dict/dictionary_records.hpp"
+#include "wordlist/dictionary_records.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The numbered places of a message filled in, and the quotes around a shown text.
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

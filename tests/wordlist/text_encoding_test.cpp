@@ -6,10 +6,10 @@
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
-#include "morvex-dict/text_encoding.hpp"
-#include "morvex-dict/tsv_text.hpp"
-#include "morvex-dict/unicode_names.hpp"
-#include "tool/tsv_readback.hpp"
+#include "wordlist/text_encoding.hpp"
+#include "wordlist/tsv_readback.hpp"
+#include "wordlist/tsv_text.hpp"
+#include "wordlist/unicode_names.hpp"
 
 namespace morvex::dict {
 namespace {

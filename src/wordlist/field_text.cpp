@@ -1,14 +1,14 @@
 // HTML read as its text, and each character of a field judged by what a learner can type.
-#include "morvex-dict/field_text.hpp"
+#include "wordlist/field_text.hpp"
 
 #include <array>
 #include <string_view>
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
-#include "morvex-dict/form_names.hpp"
-#include "morvex-dict/messages.hpp"
-#include "morvex-dict/unicode_names.hpp"
+#include "wordlist/form_names.hpp"
+#include "wordlist/messages.hpp"
+#include "wordlist/unicode_names.hpp"
 
 namespace morvex::dict {
 

@@ -1,7 +1,7 @@
 // The name of a code point looked up in the generated table of blocks.
-#include "morvex-dict/unicode_names.hpp"
+#include "wordlist/unicode_names.hpp"
 
-#include "morvex-dict/messages.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

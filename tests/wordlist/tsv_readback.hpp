@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace morvex::dict {
 

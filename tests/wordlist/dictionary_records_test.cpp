@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp852.hpp"
-#include "morvex-dict/dictionary_records.hpp"
+#include "wordlist/dictionary_records.hpp"
 
 namespace morvex::dict {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dictionary/file/verb_entry.hpp"
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/tsv_text.hpp"
 
 namespace morvex::dict {
 

@@ -1,15 +1,15 @@
 // Decoded text split into lines, records and fields, the columns named and ordered, and each field
 // made into a stored form.
-#include "morvex-dict/tsv_text.hpp"
+#include "wordlist/tsv_text.hpp"
 
 #include <algorithm>
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
-#include "morvex-dict/column_names.hpp"
-#include "morvex-dict/field_text.hpp"
-#include "morvex-dict/form_names.hpp"
-#include "morvex-dict/messages.hpp"
+#include "wordlist/column_names.hpp"
+#include "wordlist/field_text.hpp"
+#include "wordlist/form_names.hpp"
+#include "wordlist/messages.hpp"
 
 namespace morvex::dict {
 

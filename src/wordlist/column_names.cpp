@@ -1,6 +1,6 @@
 // Column names folded to plain lower-case letters and digits, and looked up among those teachers
 // and flashcard programs write.
-#include "morvex-dict/column_names.hpp"
+#include "wordlist/column_names.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // No table of character names, for the browser: the whole table weighs more than the whole site
 // may, so a refused line names its character by the code point alone ("U+00A0").
-#include "morvex-dict/unicode_names.hpp"
+#include "wordlist/unicode_names.hpp"
 
 namespace morvex::dict::detail {
 
