@@ -20,6 +20,7 @@ import {
   scratchDirectory,
   sendKey,
   startSite,
+  typeKeys,
   waitForKeyWait,
 } from "./support.mjs";
 import {
@@ -228,24 +229,72 @@ describe("the page draws the cells as the PC did", () => {
     await page.close();
   });
 
-  test("the text layer reads the screen's rows in order, as they change", async () => {
+  test("the text layer holds the rows as words: no banner, no box lines", async () => {
     const page = await openSite(browser, server.url);
     const layer = () =>
-      page.evaluate(() =>
-        Array.from(document.getElementById("screen-text").children, (row) => row.textContent),
-      );
+      page.evaluate(() => Array.from(document.getElementById("screen-text").children, (row) => row.textContent));
     const menu = await layer();
     assert.equal(menu.length, ROWS);
+    assert.deepEqual(menu.slice(0, 9), Array(9).fill(""), "the banner is silent");
     assert.equal(menu[10], "Nápověda");
     assert.equal(menu[12], "Změny slovníku : Vytvoření slovníku");
     assert.equal(menu[22], "Konec");
-    const { waits } = await pageState(page);
-    await sendKey(page, { text: "n" });
-    await waitForKeyWait(page, waits);
-    const help = await layer();
-    assert.notDeepEqual(help, menu);
-    for (let row = 1; row <= ROWS; ++row)
-      assert.equal(help[row - 1], await page.evaluate((r) => window.morvexPage.rowText(r), row));
+    await typeKeys(page, ["text:s", "Enter"]);
+    const listing = await layer();
+    assert.ok(listing.every((row) => !/[─-╿]/.test(row)), listing.join("\n"));
+    assert.ok(listing.includes("1., arise, vzniknout, arose, arisen"), listing.join("\n"));
+    page.assertQuiet();
+    await page.close();
+  });
+});
+
+describe("a screen reader hears each screen once, in order, and a drill as words", () => {
+  // Every text the page's live region is given, in turn.
+  const recordSpoken = () => {
+    window.spoken = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const spoken = document.getElementById("spoken");
+      new MutationObserver(() => {
+        const text = spoken.textContent.trim();
+        if (text !== "") window.spoken.push(text);
+      }).observe(spoken, { subtree: true, childList: true, characterData: true });
+    });
+  };
+
+  test("the menu, help, a drill's questions, typed letters, both verdicts, the end", async () => {
+    const page = await openSite(browser, server.url, { beforeLoad: recordSpoken });
+    const heard = async (keys) => {
+      const before = await page.evaluate(() => window.spoken.length);
+      if (keys) await typeKeys(page, keys);
+      return page.evaluate((from) => window.spoken.slice(from), before);
+    };
+    const [menu] = await page.evaluate(() => window.spoken);
+    assert.ok(menu.startsWith("Nápověda\n") && menu.endsWith("\nKonec"), menu);
+    assert.doesNotMatch(menu, /M O R V E X|\/\\/);
+    const help = await heard(["text:n"]);
+    assert.equal(help.length, 1);
+    const helpRows = await page.evaluate(() =>
+      Array.from(document.getElementById("screen-text").children, (row) => row.textContent).filter((row) => row !== ""));
+    assert.equal(help[0], helpRows.join("\n"), "the help page top to bottom");
+    await heard(["text:x", "text:v", "text:cesky", "Enter", "text:1", "Enter", "text:go", "Enter",
+                 "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "Enter", "text:b",
+                 "text:cesky"]);
+    assert.deepEqual(await heard(["Enter"]), ["Base form: go. Napište česky."]);
+    assert.deepEqual(await heard(["text:jít"]), [], "typed letters are the reader's own echo");
+    assert.deepEqual(await heard(["Enter"]), ["Base form: go. Napište past simple."]);
+    await heard(["text:šel", "Enter", "text:ušel"]);
+    // The verdict while its tune plays, then what the drill waits for.
+    const back = "Pro návrat do hlavního menu stiskněte M";
+    assert.deepEqual(await heard(["Enter"]), ["DOBŘE.", back]);
+    assert.deepEqual(await heard(["text:x"]), ["Base form: go. Napište česky."]);
+    await heard(["text:jit", "Enter", "text:sel", "Enter", "text:x"]);
+    assert.deepEqual(await heard(["Enter"]), [
+      "ŠPATNĚ.\nSprávně: Base form go, česky jít, past simple šel, past participle ušel.\n" + back,
+    ]);
+    const again = await heard(["text:m"]);
+    assert.ok(again.length === 1 && again[0].includes("Nápověda"), again.join("|"));
+    await sendKey(page, { text: "k" });
+    await page.waitForFunction(() => window.spoken.at(-1) === "Program skončil.");
     page.assertQuiet();
     await page.close();
   });

@@ -30,7 +30,7 @@ const keys = {
     const resume = this.waiter;
     this.waiter = null;
     page.setWaiting(false);
-    resume(this.queue.shift());
+    resume(this.taken());
   },
 
   // A typed text: each character the code page has, as the key that types it.
@@ -41,13 +41,19 @@ const keys = {
     }
   },
 
+  taken() {
+    const key = this.queue.shift();
+    reader.keyTaken(key);
+    return key;
+  },
+
   waiting() {
     return this.queue.length > 0 && storage.loaded && !owner.lost ? 1 : 0;
   },
 
   // The program waits here for its next key; what it changed is saved meanwhile.
   next() {
-    if (this.waiting()) return this.queue.shift();
+    if (this.waiting()) return this.taken();
     storage.save();
     ++page.waits;
     page.setWaiting(true);

@@ -62,6 +62,7 @@ const page = {
         : "Program skončil chybou " + String(status).padStart(3, "0") +
           (ERROR_MEANINGS[status] ? ": " + ERROR_MEANINGS[status] : "") + ".";
     byId("ended").hidden = false;
+    reader.say(byId("ended-text").textContent);
     byId("restart").focus();
     tools.enable(false);
   },

@@ -362,11 +362,14 @@ const view = {
     this.drawCell(this.shownCursor());
     this.present();
     if (this.magnified) this.followCursor();
-    // A row whose colours alone changed keeps its text, so a screen reader does not read it again.
+    // The rows as words for a screen reader to browse; one whose colours alone changed keeps its
+    // text. What it is to hear of the frame the reader says (reader.js).
+    const rows = Array.from({ length: ROWS }, (_, index) => this.rowText(index));
     for (const changed of changedRows) {
-      const text = this.rowText(changed);
-      if (this.rowsText[changed].textContent !== text) this.rowsText[changed].textContent = text;
+      const words = reader.words(rows[changed]);
+      if (this.rowsText[changed].textContent !== words) this.rowsText[changed].textContent = words;
     }
+    reader.frame(rows, column, row);
     this.shown = true;
     ++page.frames;
     page.timeFrame();
