@@ -153,7 +153,8 @@ const char* reset_to_cleared(ColourEncoding encoding) {
     case ColourEncoding::direct:
         return "\x1b[0;38;2;170;170;170;48;2;0;0;0m";
     case ColourEncoding::none:
-        return "\x1b[0m";
+        // Without colours of its own a terminal still takes SGR 40, the PC's black under blanks.
+        return "\x1b[0;40m";
     default:
         return "\x1b[0;37;40m";
     }
