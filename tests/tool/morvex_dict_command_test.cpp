@@ -676,6 +676,9 @@ TEST_F(MorvexDictTest, TheMessagesAreCzechUnderACzechLocale) {
              " je textový soubor, ne slovník: slovník z něj udělá morvex-dict import " +
              path("text.slv") + " NÁZEV\n"},
         {{"check", path("a")}, 0, path("a.slv") + ": 5 sloves, bez nálezů\n"},
+        {{"import", "https://morvex.test/#slovnik=a&v1=AAAAAAAA", path("a")},
+         1,
+         "morvex-dict: odkaz je poškozený nebo useknutý: požádejte o něj znovu, celý\n"},
     };
     for (const auto& c : cases) {
         const ToolRun run = run_tool(c.args, czech);

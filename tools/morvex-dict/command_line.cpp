@@ -17,8 +17,9 @@ enum Scope : unsigned {
     IMPORT = 2,
     APPEND = 4,
     CHECK = 8,
+    LINK = 16,
     READING = IMPORT | APPEND,
-    EVERY = EXPORT | IMPORT | APPEND | CHECK
+    EVERY = EXPORT | IMPORT | APPEND | CHECK | LINK
 };
 
 struct Option {
@@ -28,7 +29,7 @@ struct Option {
     unsigned scope;
 };
 
-constexpr std::array<Option, 12> OPTIONS = {{
+constexpr std::array<Option, 14> OPTIONS = {{
     {"help", 'h', false, EVERY},
     {"version", 0, false, EVERY},
     {"quiet", 'q', false, EVERY},
@@ -41,6 +42,8 @@ constexpr std::array<Option, 12> OPTIONS = {{
     {"header", 0, false, READING},
     {"no-header", 0, false, READING},
     {"allow-empty", 0, false, IMPORT},
+    {"site", 0, true, LINK},
+    {"qr", 0, false, LINK},
 }};
 
 struct CommandShape {
@@ -50,11 +53,12 @@ struct CommandShape {
     const char* wrong_count; // the message for another number of names
 };
 
-const std::array<CommandShape, 4> COMMANDS = {{
+const std::array<CommandShape, 5> COMMANDS = {{
     {"export", EXPORT, 1, untranslated("export takes one dictionary")},
     {"import", IMPORT, 2, untranslated("import takes a word list and a dictionary")},
     {"append", APPEND, 2, untranslated("append takes a word list and a dictionary")},
     {"check", CHECK, 1, untranslated("check takes one dictionary")},
+    {"link", LINK, 1, untranslated("link takes one dictionary")},
 }};
 
 const Option* option_named(std::string_view word) {
@@ -94,6 +98,10 @@ std::optional<std::string> apply(const GivenOption& given, CommandLine& line) {
         reading.header = name == "header";
     else if (name == "allow-empty")
         line.import.allow_empty = true;
+    else if (name == "site")
+        line.link.site = given.value;
+    else if (name == "qr")
+        line.link.qr = true;
     else if (name == "encoding") {
         reading.encoding = encoding_named(given.value);
         if (!reading.encoding)
@@ -180,6 +188,7 @@ std::string usage_text() {
               "       morvex-dict import [READING] [--allow-empty] FILE DICT\n"
               "       morvex-dict append [READING] FILE DICT\n"
               "       morvex-dict check DICT\n"
+              "       morvex-dict link [--site URL] [--qr] DICT\n"
               "       morvex-dict --help | --version\n"
               "\n"
               "  export  print the dictionary as UTF-8 TSV: one line per entry, four\n"
@@ -189,6 +198,9 @@ std::string usage_text() {
               "  append  add the entries of a word list behind a dictionary's last\n"
               "  check   name the entries that would trouble a learner; exit status 1\n"
               "          if any\n"
+              "  link    print the link that hands the dictionary to a class: opened in\n"
+              "          morvex's page it offers to add the dictionary; import and\n"
+              "          append take it in place of a FILE\n"
               "\n"
               "DICT names a dictionary as morvex does: \".slv\" is appended when the name\n"
               "lacks it. A word list is TSV or CSV text in UTF-8, UTF-16 with a byte order\n"
@@ -210,6 +222,9 @@ std::string usage_text() {
               "      --no-header         READING: take the first row for an entry\n"
               "      --allow-empty       import: let a word list without entries empty a\n"
               "                          dictionary\n"
+              "      --site URL          link: the address the class opens morvex at\n"
+              "                          (else $MORVEX_SITE)\n"
+              "      --qr                link: draw the link's QR code above it\n"
               "  -q, --quiet             say nothing but what is wrong\n"
               "  -v, --verbose           say also how the word list was read\n"
               "  -h, --help              print this help\n"

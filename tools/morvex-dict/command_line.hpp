@@ -16,6 +16,7 @@ struct CommandLine {
     std::vector<std::string> names;
     std::string output;
     ImportOptions import;
+    LinkOptions link;
     Verbosity verbosity = Verbosity::normal;
     // What is wrong with the command line, for a usage error.
     std::string error;

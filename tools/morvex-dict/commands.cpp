@@ -1,15 +1,20 @@
 // Each command reads what it needs whole, refuses before writing anything, and writes once.
 #include "morvex-dict/commands.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
+#include <variant>
 
 #include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/file_access.hpp"
 #include "morvex-dict/file_kind.hpp"
 #include "morvex-dict/leftover_files.hpp"
+#include "morvex-dict/qr_drawing.hpp"
+#include "wordlist/dictionary_link.hpp"
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/form_names.hpp"
 #include "wordlist/messages.hpp"
@@ -22,6 +27,8 @@ namespace {
 constexpr int DONE = 0;
 constexpr int REFUSED = 1;
 constexpr std::string_view DICTIONARY_SUFFIX = ".slv";
+constexpr const char* SITE_VARIABLE = "MORVEX_SITE";
+constexpr const char* PLACEHOLDER_SITE = "https://example.org/morvex/";
 
 int report_failure(const std::string& error, std::ostream& err) {
     err << "morvex-dict: " << error << '\n';
@@ -44,6 +51,30 @@ std::optional<std::string> read_or_report(const std::string& path, std::ostream&
         return std::nullopt;
     }
     return bytes;
+}
+
+struct WordList {
+    std::string label; // how the messages name where it came from
+    std::string bytes;
+};
+
+std::optional<WordList> linked_or_report(const std::string& link, std::ostream& err) {
+    auto linked = read_dictionary_link(link);
+    if (const auto* error = std::get_if<LinkError>(&linked)) {
+        report_failure(error->message, err);
+        return std::nullopt;
+    }
+    auto& dictionary = std::get<LinkedDictionary>(linked);
+    const std::string label = fill(tr("link {1}"), {dict::quoted(dictionary.name)});
+    return WordList{label, std::move(dictionary.tsv)};
+}
+
+// The word list of a file, or of a link given in its place.
+std::optional<WordList> word_list_or_report(const std::string& source, std::ostream& err) {
+    if (looks_like_link(source)) return linked_or_report(source, err);
+    std::optional<std::string> bytes = read_or_report(source, err);
+    if (!bytes) return std::nullopt;
+    return WordList{source, std::move(*bytes)};
 }
 
 // A text file shorter than a record, or one whose letters stand where length bytes belong.
@@ -193,6 +224,19 @@ bool same_file(const std::string& one, const std::string& other) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// Where the class opens morvex: as given, from $MORVEX_SITE, or a placeholder the teacher is told
+// to replace, since a link to no site opens nothing.
+std::string site_or_placeholder(const std::string& given, const Reporter& report) {
+    if (!given.empty()) return given;
+    const char* from_environment = std::getenv(SITE_VARIABLE);
+    if (from_environment != nullptr && *from_environment != '\0') return from_environment;
+    say(report, Verbosity::normal,
+        fill(tr("no --site given nor {1} set: the link starts with {2}; give the address where "
+                "the class opens morvex"),
+             {SITE_VARIABLE, PLACEHOLDER_SITE}));
+    return std::string(PLACEHOLDER_SITE);
+}
+
 } // namespace
 
 std::string dictionary_path(std::string_view name) {
@@ -235,12 +279,13 @@ int export_command(const std::string& name, const std::string& output, std::ostr
     return DONE;
 }
 
-int import_command(const std::string& tsv, const std::string& name, const ImportOptions& options,
+int import_command(const std::string& source, const std::string& name, const ImportOptions& options,
                    const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
-    const std::optional<std::string> text = read_or_report(tsv, report.err);
-    if (!text) return REFUSED;
-    const auto entries = entries_or_report(tsv, *text, options.reading, 0, report);
+    const std::optional<WordList> list = word_list_or_report(source, report.err);
+    if (!list) return REFUSED;
+    const std::string& tsv = list->label;
+    const auto entries = entries_or_report(tsv, list->bytes, options.reading, 0, report);
     if (!entries) return REFUSED;
     // A fresh run of the program types a new dictionary into a buffer that is still all zero.
     VerbEntry buffer;
@@ -262,18 +307,19 @@ int import_command(const std::string& tsv, const std::string& name, const Import
     return DONE;
 }
 
-int append_command(const std::string& tsv, const std::string& name, const ReadOptions& reading,
+int append_command(const std::string& source, const std::string& name, const ReadOptions& reading,
                    const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
-    const std::optional<std::string> text = read_or_report(tsv, report.err);
-    if (!text) return REFUSED;
+    const std::optional<WordList> list = word_list_or_report(source, report.err);
+    if (!list) return REFUSED;
+    const std::string& tsv = list->label;
     // Held from before the reading, so that no verb the program adds meanwhile is left out.
     const HeldDictionary held(dictionary);
     if (!held_or_report(held, report)) return REFUSED;
     const std::optional<std::string> old_bytes = read_dictionary(dictionary, name, report.err);
     if (!old_bytes || !dictionary_or_report(dictionary, *old_bytes, report.err)) return REFUSED;
     const std::size_t count = old_bytes->size() / ENTRY_SIZE;
-    const auto entries = entries_or_report(tsv, *text, reading, count, report);
+    const auto entries = entries_or_report(tsv, list->bytes, reading, count, report);
     if (!entries) return REFUSED;
     if (!entries->empty()) {
         // The program writes a new entry at the record behind the last whole one, over any
@@ -289,6 +335,34 @@ int append_command(const std::string& tsv, const std::string& name, const ReadOp
         fill(tr_n("{1} verb added to {2}, which now holds {3}",
                   "{1} verbs added to {2}, which now holds {3}", entries->size()),
              {std::to_string(entries->size()), dictionary, verbs(count + entries->size())}));
+    return DONE;
+}
+
+int link_command(const std::string& name, const LinkOptions& options, std::ostream& out,
+                 const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
+    if (!bytes || !dictionary_or_report(dictionary, *bytes, report.err)) return REFUSED;
+    const std::vector<VerbEntry> records = whole_records(*bytes);
+    const std::string site = site_or_placeholder(options.site, report);
+    const std::string link_name = std::filesystem::path(dictionary).stem().string();
+    auto link = make_dictionary_link(site, link_name, tsv_text(records));
+    if (const auto* error = std::get_if<LinkError>(&link))
+        return report_failure(error->message, report.err);
+    const std::string& text = std::get<std::string>(link);
+    if (options.qr) {
+        const auto drawing = qr_drawing(text);
+        if (const auto* error = std::get_if<QrError>(&drawing))
+            return report_failure(error->message, report.err);
+        out << std::get<std::string>(drawing);
+    }
+    out << text << '\n';
+    out.flush();
+    if (!out)
+        return report_failure(tr("standard output: the link could not be written"), report.err);
+    say(report, Verbosity::verbose,
+        fill(tr("{1}: {2} in a link of {3} characters"),
+             {dictionary, verbs(records.size()), std::to_string(text.size())}));
     return DONE;
 }
 

@@ -33,13 +33,24 @@ std::string dictionary_path(std::string_view name);
 int export_command(const std::string& dictionary, const std::string& output, std::ostream& out,
                    const Reporter& report);
 
-// Replaces the dictionary, or creates it, from a word list whose every line is valid.
+// Replaces the dictionary, or creates it, from a word list whose every line is valid: a file, or
+// a link in its place.
 int import_command(const std::string& tsv, const std::string& dictionary,
                    const ImportOptions& options, const Reporter& report);
 
 // Adds the entries of a word list whose every line is valid behind an existing dictionary's last.
 int append_command(const std::string& tsv, const std::string& dictionary,
                    const ReadOptions& reading, const Reporter& report);
+
+struct LinkOptions {
+    // The address the class opens morvex at; empty for $MORVEX_SITE or a placeholder.
+    std::string site;
+    bool qr = false;
+};
+
+// The address that hands the dictionary over on `out`, and with `qr` its QR code above it.
+int link_command(const std::string& dictionary, const LinkOptions& options, std::ostream& out,
+                 const Reporter& report);
 
 // Lists on `out` what would trouble a learner; 1 when there is anything.
 int check_command(const std::string& dictionary, std::ostream& out, const Reporter& report);

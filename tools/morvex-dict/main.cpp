@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
         return import_command(line.names[0], line.names[1], line.import, report);
     if (line.command == "append")
         return append_command(line.names[0], line.names[1], line.import.reading, report);
+    if (line.command == "link") return link_command(line.names[0], line.link, std::cout, report);
     return check_command(line.names[0], std::cout, report);
 }

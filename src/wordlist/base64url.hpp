@@ -1,0 +1,15 @@
+// Bytes as base64url text (RFC 4648 §5, without padding), the alphabet a URL carries unescaped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvex::dict {
+
+std::string base64url_encode(std::string_view bytes);
+
+// The bytes, or nothing for a character outside the alphabet or a length no encoding has.
+std::optional<std::string> base64url_decode(std::string_view text);
+
+} // namespace morvex::dict

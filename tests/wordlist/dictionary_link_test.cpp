@@ -1,0 +1,113 @@
+// The link's encoding on its own: what it carries comes back whole, and every damaged, cut,
+// oversized, later or hostile link is refused before its word list reaches the reader.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "wordlist/dictionary_link.hpp"
+#include "wordlist/raw_deflate.hpp"
+
+namespace morvex::dict {
+namespace {
+
+const std::string SITE = "https://morvex.test/trida/";
+const std::string TSV = "understand\trozumět\tunderstood\tunderstood\ngo\tjít\twent\tgone\n";
+
+std::string link_to(std::string_view name, std::string_view tsv) {
+    auto link = make_dictionary_link(SITE, name, tsv);
+    EXPECT_TRUE(std::holds_alternative<std::string>(link)) << std::get<LinkError>(link).message;
+    return std::holds_alternative<std::string>(link) ? std::get<std::string>(link) : "";
+}
+
+std::string refusal(std::string_view link) {
+    auto read = read_dictionary_link(link);
+    return std::holds_alternative<LinkError>(read) ? std::get<LinkError>(read).message : "";
+}
+
+TEST(DictionaryLinkTest, CarriesTheNameAndTheWordListWholeInAPlainFragment) {
+    const std::string link = link_to("Třída 7.A", TSV);
+    EXPECT_TRUE(link.starts_with(SITE + "#slovnik=T%C5%99%C3%ADda%207.A&v1=")) << link;
+    EXPECT_EQ(link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                     "0123456789-_.~%:/#=&"),
+              std::string::npos);
+    EXPECT_TRUE(looks_like_link(link));
+    const auto read = read_dictionary_link(link);
+    ASSERT_TRUE(std::holds_alternative<LinkedDictionary>(read)) << refusal(link);
+    EXPECT_EQ(std::get<LinkedDictionary>(read).name, "Třída 7.A");
+    EXPECT_EQ(std::get<LinkedDictionary>(read).tsv, TSV);
+}
+
+TEST(DictionaryLinkTest, EveryLinkCutShortIsDamagedNotFewerVerbs) {
+    const std::string link = link_to("TuLo", TSV);
+    for (std::size_t length = 0; length < link.size(); ++length)
+        EXPECT_NE(refusal(link.substr(0, length)), "") << "cut to " << length;
+}
+
+TEST(DictionaryLinkTest, DamagedLaterAndHostileLinksAreRefusedWithTheirReason) {
+    const std::string good = link_to("TuLo", TSV);
+    std::string flipped = good;
+    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
+    const std::string data = good.substr(good.find("&v1="));
+    const std::string damaged = "the link is damaged or cut short: ask for it again, whole";
+    const std::string badly_named = "the link names its dictionary as no dictionary is named";
+    const struct {
+        std::string link;
+        std::string refusal;
+    } cases[] = {
+        {flipped, damaged},
+        {good + "A", damaged},
+        {SITE + "#slovnik=TuLo&v1=" + std::string(40, '*'), damaged},
+        {SITE + "#v1=" + data.substr(4), damaged},
+        {SITE + "#slovnik=TuLo&v2=" + data.substr(4),
+         "the link was made by a later morvex: this one reads links of version 1"},
+        {SITE + "#slovnik=..%2Fetc%2Fpasswd" + data, badly_named},
+        {SITE + "#slovnik=a%2Fb" + data, badly_named},
+        {SITE + "#slovnik=.skryty" + data, badly_named},
+        {SITE + "#slovnik=%3Cb%3Ex%3C%2Fb%3E" + data, badly_named},
+        {SITE + "#slovnik=a%0Ab" + data, badly_named},
+        {SITE + "#slovnik=a%C2%85b" + data, badly_named},
+        {SITE + "#slovnik=%FF%FE" + data, badly_named},
+        {SITE + "#slovnik=a%2" + data, badly_named},
+        {SITE + "#slovnik=" + data, badly_named},
+        {SITE + "#slovnik=" + std::string(65, 'a') + data, badly_named},
+        {good + std::string(MAX_LINK_CHARS, 'A'),
+         "the link is " + std::to_string(good.size() + MAX_LINK_CHARS) +
+             " characters long, longer than any morvex makes (4000 at most)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.link), c.refusal) << c.link;
+}
+
+TEST(DictionaryLinkTest, AListTooLongForALinkOrANameNoLinkCarriesMakesNone) {
+    // Letters at random compress to about three quarters: far beyond the bar.
+    std::mt19937 random(7);
+    std::string tsv;
+    for (int line = 0; line < 400; ++line) {
+        for (int k = 0; k < 12; ++k) tsv += static_cast<char>('a' + random() % 26);
+        tsv += "\ta\tb\tc\n";
+    }
+    const auto too_long = make_dictionary_link(SITE, "Velký", tsv);
+    ASSERT_TRUE(std::holds_alternative<LinkError>(too_long));
+    EXPECT_TRUE(std::get<LinkError>(too_long).message.ends_with(
+        "characters long, and chat programs and browsers carry links whole up to 4000: split "
+        "the list"))
+        << std::get<LinkError>(too_long).message;
+    for (const std::string& name :
+         std::vector<std::string>{"", "a/b", ".skryty", "a\tb", std::string(65, 'x')})
+        EXPECT_TRUE(std::holds_alternative<LinkError>(make_dictionary_link(SITE, name, TSV)))
+            << name;
+}
+
+TEST(DictionaryLinkTest, InflatingStopsAtItsLimitAndAtAStreamCutShort) {
+    const std::string zeros(100000, '\0');
+    const std::string stream = deflate_raw(zeros);
+    EXPECT_EQ(inflate_raw(stream, zeros.size()), zeros);
+    EXPECT_EQ(inflate_raw(stream, zeros.size() - 1), std::nullopt);
+    EXPECT_EQ(inflate_raw(stream.substr(0, stream.size() - 1), zeros.size()), std::nullopt);
+    EXPECT_EQ(inflate_raw(stream + "x", zeros.size()), std::nullopt);
+}
+
+} // namespace
+} // namespace morvex::dict
