@@ -1,7 +1,7 @@
 // xterm and rxvt-unicode under Xvfb on a light profile, read back by their pixels beside libvterm:
 // every blank of the window black (after blinking text too, which rxvt-unicode would draw as a
 // bright background), the text in the PC's own colours, the cursor light on the black screen
-// and the terminal's own cursor back once the run has ended.
+// and the terminal's own cursor back once the run has ended; xterm as TERM=xterm too.
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -226,15 +226,18 @@ TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsIts
     }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Emulators, XTerminalTest,
-                         ::testing::Values(Emulator{"xterm", Kind::xterm, "xterm-256color", true},
-                                           Emulator{"rxvt_unicode_256", Kind::rxvt_unicode,
-                                                    "rxvt-unicode-256color", true},
-                                           Emulator{"rxvt_unicode_88", Kind::rxvt_unicode,
-                                                    "rxvt-unicode", false}),
-                         [](const ::testing::TestParamInfo<Emulator>& emulator) {
-                             return std::string(emulator.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Emulators, XTerminalTest,
+    ::testing::Values(Emulator{"xterm", Kind::xterm, "xterm-256color", true},
+                      // As Debian starts it: an entry of 8 colours, though
+                      // xterm shows the PC's own through XTERM_VERSION.
+                      Emulator{"xterm_as_debian_starts_it", Kind::xterm, "xterm", true},
+                      Emulator{"rxvt_unicode_256", Kind::rxvt_unicode, "rxvt-unicode-256color",
+                               true},
+                      Emulator{"rxvt_unicode_88", Kind::rxvt_unicode, "rxvt-unicode", false}),
+    [](const ::testing::TestParamInfo<Emulator>& emulator) {
+        return std::string(emulator.param.name);
+    });
 
 } // namespace
 } // namespace morvex::terminals

@@ -38,6 +38,11 @@ struct TerminalCapabilities {
     // terminal has none.
     std::string alternate_screen_on;
     std::string alternate_screen_off;
+    // On the alternate screen a terminal may turn the mouse wheel into arrow keys, which would
+    // reach the screens as PC keys whose scan codes are menu letters: xterm's alternate scroll
+    // (1007) saved and turned off, and put back as it was.
+    std::string wheel_as_keys_off = "\x1b[?1007s\x1b[?1007l";
+    std::string wheel_as_keys_back = "\x1b[?1007r";
     // Null when the terminal speaks UTF-8.
     std::shared_ptr<const SingleByteCharset> charset;
 

@@ -62,11 +62,28 @@ bool set_up_stand_in(std::string_view term, int output) {
     return ::setupterm("xterm-256color", output, &error) == 0;
 }
 
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool is_kitty(std::string_view term) {
+    return starts_with_any(term, {"xterm-kitty"}) || set_in_environment("KITTY_WINDOW_ID");
+}
+
+// kitty turns the wheel into arrow keys on the alternate screen and has no alternate scroll mode
+// to turn off: the wheel is reported as the mouse's instead (SGR 1006, which the key decoder
+// drops), so it reaches the screens as nothing. Selecting text takes Shift meanwhile.
+void take_wheel_as_reports(TerminalCapabilities& capabilities) {
+    capabilities.wheel_as_keys_off += "\x1b[?1000h\x1b[?1006h";
+    capabilities.wheel_as_keys_back = "\x1b[?1006l\x1b[?1000l" + capabilities.wheel_as_keys_back;
+}
+
 // A light cursor on the black screen, where a theme's dark cursor would vanish: terminfo's Cs and
-// Cr, or xterm's OSC 12 for rxvt-unicode, whose entry does not name it. rxvt-unicode ignores the
-// reset (OSC 112): it is asked for its colour, to be set back as it was where it answers; its
-// default cursor is drawn in its foreground, black on a light profile, so the light one is set
-// even unanswered.
+// Cr, or xterm's OSC 12 for kitty and rxvt-unicode, whose entries do not name it. rxvt-unicode
+// ignores the reset (OSC 112): it is asked for its colour, to be set back as it was where it
+// answers; its default cursor is drawn in its foreground, black on a light profile, so the light
+// one is set even unanswered.
 void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities) {
     // The PC's light grey. Not white: xterm draws a cursor of its background's colour in its
     // foreground's, which a light profile's black would hide on the black screen.
@@ -76,16 +93,16 @@ void set_cursor_colour(std::string_view term, TerminalCapabilities& capabilities
     if (set != nullptr && reset != nullptr) {
         capabilities.cursor_colour_on = ::tiparm(set, LIGHT_CURSOR);
         capabilities.cursor_colour_off = reset;
+    } else if (is_kitty(term)) {
+        // kitty takes xterm's OSC 12 and its reset, though its entry names neither; a light
+        // profile's dark cursor would vanish on the black screen there too.
+        capabilities.cursor_colour_on = std::string("\x1b]12;") + LIGHT_CURSOR + "\x07";
+        capabilities.cursor_colour_off = "\x1b]112\x07";
     } else if (starts_with_any(term, {"rxvt"})) {
         capabilities.cursor_colour_on = std::string("\x1b]12;") + LIGHT_CURSOR + "\x07";
         capabilities.cursor_colour_off = "\x1b]112\x07";
         capabilities.cursor_colour_query = "\x1b]12;?\x07";
     }
-}
-
-bool set_in_environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
 }
 
 // xterm announces itself in XTERM_VERSION and draws the 256-colour palette and 24-bit colour
@@ -172,6 +189,7 @@ std::optional<TerminalCapabilities> check_terminal(int input, int output, std::s
     capabilities.direct_colour = shows_direct_colour(term, capabilities.colours);
     set_cursor_colour(term, capabilities);
     set_alternate_screen(capabilities);
+    if (is_kitty(term)) take_wheel_as_reports(capabilities);
     capabilities.charset = single_byte_charset(
         environment_charset(), {string_or_empty("acsc"), string_or_empty("enacs"),
                                 string_or_empty("smacs"), string_or_empty("rmacs")});

@@ -160,12 +160,6 @@ const char* reset_to_cleared(ColourEncoding encoding) {
     }
 }
 
-// Where the alternate screen turns the mouse wheel into arrow keys (xterm's alternate scroll),
-// an arrow key would reach the screens as a PC key whose scan code is a menu letter: the mode
-// is saved and turned off, and put back as it was.
-constexpr std::string_view WHEEL_AS_KEYS_OFF = "\x1b[?1007s\x1b[?1007l";
-constexpr std::string_view WHEEL_AS_KEYS_BACK = "\x1b[?1007r";
-
 // The SGR that changes the terminal's colour from `old_colour` (-1: unknown, right after SGR 0:
 // no blink, no bold) to `colour`; SGR 5 only where the terminal blinks.
 void append_colour_change(ColourEncoding encoding, bool sgr_blink, int old_colour,
@@ -305,7 +299,7 @@ void TerminalRenderer::push_shell_lines(std::string& out) const {
 void TerminalRenderer::take_over(std::string& out) {
     if (uses_alternate_screen()) {
         out += capabilities_.alternate_screen_on;
-        out += WHEEL_AS_KEYS_OFF;
+        out += capabilities_.wheel_as_keys_off;
     } else {
         push_shell_lines(out);
     }
@@ -460,7 +454,7 @@ void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
     if (capabilities_.charset) out += capabilities_.charset->line_drawing_off;
     out += capabilities_.cursor_colour_off;
     if (uses_alternate_screen()) {
-        out += WHEEL_AS_KEYS_BACK;
+        out += capabilities_.wheel_as_keys_back;
         out += capabilities_.alternate_screen_off;
         // A window given its old size back may be shorter than the frame, not narrower.
         if (columns_ >= SCREEN_COLUMNS) draw_last_frame(grid, out);

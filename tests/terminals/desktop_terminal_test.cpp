@@ -1,0 +1,249 @@
+// GNOME Terminal, Konsole, alacritty and kitty in their default and a light profile, each step
+// held to libvterm's frame: the wheel over the menu reaching the program as no keys, the cursor
+// seen at a name prompt and in a drill's answer, the verdict's blinking cells changing, and the
+// history after a run (with a resize in it) holding the shell's lines and one frame only.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+#include "desktop_terminal.hpp"
+#include "main_scenario.hpp"
+#include "morvex_fixture.hpp"
+#include "record_screens.hpp"
+
+namespace morvex::terminals {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = DesktopTerminal::Kind;
+
+struct Profile {
+    const char* name;
+    Kind kind;
+    bool light;
+    // Where the program does not yet keep the cursor seen, why: reported, not asserted.
+    const char* cursor_fault = nullptr;
+};
+
+constexpr int SHELL_LINES = 40;
+
+bool same_cell(const WindowImage& one, const WindowImage& other, const CellBox& box) {
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            if (!(one.at(x, y) == other.at(x, y))) return false;
+    return true;
+}
+
+// The cursor stands on a blank, whose background is black: something of the cell not black.
+::testing::AssertionResult cursor_seen(const WindowImage& image, const e2e::Screen& reference) {
+    const std::optional<ScreenGrid> grid = find_screen(image);
+    if (!grid) return ::testing::AssertionFailure() << "the program's screen is not shown";
+    const e2e::CursorView cursor = reference.cursor();
+    // A hollow cursor (the window unfocused, with no window manager) is drawn on the cell's
+    // edge, which may fall a pixel outside the box found.
+    const CellBox box = grid->cell(cursor.column, cursor.row);
+    int lit = 0;
+    for (int y = std::max(box.y - 1, 0); y <= std::min(box.y + box.height, image.height() - 1); ++y)
+        for (int x = std::max(box.x - 1, 0); x <= std::min(box.x + box.width, image.width() - 1);
+             ++x)
+            lit += !(image.at(x, y) == Rgb{0, 0, 0});
+    if (lit >= box.width) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the cursor's cell (" << cursor.column << ", " << cursor.row << ") is black";
+}
+
+// The cells of the program's screen that differ between two images, the cursor's left out
+// since it may blink.
+int cells_changed(const WindowImage& one, const WindowImage& other, const e2e::CursorView& cursor) {
+    const std::optional<ScreenGrid> grid = find_screen(one);
+    if (!grid) return -1;
+    int changed = 0;
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            if ((column != cursor.column || row != cursor.row) &&
+                !same_cell(one, other, grid->cell(column, row)))
+                ++changed;
+    return changed;
+}
+
+// The menu's longest row, trimmed: a line of the history holding it is a copy of a frame.
+std::string longest_row(const e2e::Screen& screen) {
+    std::string longest;
+    for (int row = 1; row <= 25; ++row) {
+        std::string text = screen.text(1, row, 80);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (text.size() > longest.size()) longest = text;
+    }
+    return longest;
+}
+
+class DesktopTerminalTest : public ::testing::TestWithParam<Profile> {
+  protected:
+    void SetUp() override {
+        if (const std::string missing = DesktopTerminal::missing_program(GetParam().kind);
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed; scripts/install-deps installs it";
+        ASSERT_TRUE(display_.started()) << "Xvfb did not start";
+        write_scenario_dictionaries(reference_directory_.path());
+        write_scenario_dictionaries(directory_.path());
+    }
+
+    // A page and more of the shell's own lines before the run, then the terminal kept open.
+    std::string command() const {
+        return "i=1; while [ $i -le " + std::to_string(SHELL_LINES) +
+               " ]; do echo \"shell line $i\"; i=$((i+1)); done; '" + MORVEX_BINARY +
+               "'; echo $? >'" + status_.string() + "'; exec cat";
+    }
+
+    ::testing::AssertionResult ended() const {
+        if (std::filesystem::exists(status_) && std::filesystem::file_size(status_) > 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the run did not end";
+    }
+
+    XDisplay display_;
+    e2e::ScratchDirectory reference_directory_;
+    e2e::ScratchDirectory directory_;
+    const std::filesystem::path status_ = directory_.path() / "status";
+};
+
+TEST_P(DesktopTerminalTest, TheWheelIsHarmlessTheCursorSeenBlinkDrawnAndTheHistoryClean) {
+    EmulatedTerminal reference(reference_directory_.path());
+    DesktopTerminal window(display_, GetParam().kind, GetParam().light, command(),
+                           directory_.path());
+    ASSERT_TRUE(window.started()) << "the emulator did not open its window";
+    ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
+    auto cursor_on_reference = [&](const WindowImage& image) {
+        return cursor_seen(image, reference.screen());
+    };
+    auto expect_cursor = [&](const char* where) {
+        if (GetParam().cursor_fault == nullptr)
+            EXPECT_TRUE(window.wait_for(cursor_on_reference)) << where;
+        else
+            std::cout << "[ NOTE     ] no cursor " << where << ": " << GetParam().cursor_fault
+                      << "\n";
+    };
+    ASSERT_TRUE(window.wait_for([](const WindowImage& image) {
+        return find_screen(image) ? ::testing::AssertionSuccess()
+                                  : ::testing::AssertionFailure() << "no screen shown";
+    })) << "the first menu";
+    expect_cursor("at the first menu");
+
+    // Arrow keys would be menu letters here (Up "H", Down "P"): the menu must stay as it was.
+    // Konsole shows the window's size over it for a while after it opens, and a focused
+    // cursor is drawn otherwise: both go first.
+    const e2e::CursorView cursor = reference.screen().cursor();
+    window.focus();
+    auto still = [&](const WindowImage& image) {
+        std::this_thread::sleep_for(1500ms);
+        const std::optional<WindowImage> next = window.capture();
+        const int changed = next ? cells_changed(image, *next, cursor) : -1;
+        if (changed == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << changed << " cells changed in 1.5 s";
+    };
+    ASSERT_TRUE(window.wait_for(still)) << "the menu never stood still";
+    const WindowImage before = window.image();
+    window.wheel(4, 5);
+    window.wheel(5, 5);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(cells_changed(before, *window.capture(), cursor), 0)
+        << "cells changed after the wheel over the menu";
+
+    reference.send("b");
+    window.type("b");
+    ASSERT_TRUE(reference.wait_for(e2e::text_at(1, 25, "Zadej název slovníku")));
+    expect_cursor("at the drill's name prompt");
+    reference.send("go\r");
+    window.type("go");
+    window.key("Return");
+    ASSERT_TRUE(reference.wait_for(e2e::cursor_at(24, 15)));
+    expect_cursor("in the drill's answer");
+
+    // The wrong verdict blinks, drawn by the program where the terminal does not blink it.
+    reference.send("x\rx\rx\r");
+    for (int i = 0; i < 3; ++i) {
+        window.type("x");
+        window.key("Return");
+    }
+    ASSERT_TRUE(reference.wait_for(e2e::shown_in_some_row(34, "ŠPATNĚ  !!!")));
+    int blink_row = 0, blink_column = 0;
+    for (int row = 1; row <= 25 && blink_row == 0; ++row)
+        for (int column = 1; column <= 80 && blink_row == 0; ++column)
+            if (reference.screen().cell(column, row).blink &&
+                reference.screen().cell(column, row).text != " ")
+                blink_row = row, blink_column = column;
+    ASSERT_NE(blink_row, 0) << reference.screen().dump();
+    std::this_thread::sleep_for(500ms); // the verdict drawn
+    const WindowImage first = *window.capture();
+    const CellBox blinking = find_screen(first)->cell(blink_column, blink_row);
+    const auto since = std::chrono::steady_clock::now();
+    bool blinked = false;
+    while (!blinked && std::chrono::steady_clock::now() - since < 600ms)
+        if (std::optional<WindowImage> next = window.capture())
+            blinked = !same_cell(first, *next, blinking);
+    EXPECT_TRUE(blinked) << "the verdict's cell (" << blink_column << ", " << blink_row
+                         << ") stood still for 0.6 s";
+
+    // Back to the menu, a resize there and back, and the end key.
+    reference.send("m");
+    window.type("m");
+    ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
+    const WindowImage menu = *window.capture();
+    window.resize_pixels(menu.width() + 160, menu.height() + 120);
+    std::this_thread::sleep_for(700ms);
+    window.resize_pixels(menu.width(), menu.height());
+    std::this_thread::sleep_for(700ms);
+    window.type("k");
+    ASSERT_TRUE(window.wait_for([this](const WindowImage&) { return ended(); }));
+    std::string exit_status;
+    std::ifstream(status_) >> exit_status;
+    EXPECT_EQ(exit_status, "0");
+
+    const std::optional<std::string> history = window.history();
+    if (!history) {
+        std::cout << "[ NOTE     ] " << GetParam().name
+                  << " gives a program no way to read its history\n";
+        return;
+    }
+    // The shell's last page, then the one frame: no blank page and no copy of a frame.
+    std::istringstream lines(*history);
+    std::string line;
+    int last_shell_line = -1, first_frame_line = -1, frames = 0, number = 0;
+    const std::string frame_mark = longest_row(reference.screen());
+    for (; std::getline(lines, line); ++number) {
+        if (line.rfind("shell line " + std::to_string(SHELL_LINES), 0) == 0)
+            last_shell_line = number;
+        if (line.find(frame_mark) != std::string::npos) {
+            if (first_frame_line < 0) first_frame_line = number;
+            ++frames;
+        }
+    }
+    EXPECT_NE(history->find("shell line 17\n"), std::string::npos) << *history;
+    ASSERT_GE(last_shell_line, 0) << *history;
+    EXPECT_GT(first_frame_line, last_shell_line) << *history;
+    EXPECT_LE(first_frame_line - last_shell_line, 2) << "blank lines before the frame\n"
+                                                     << *history;
+    EXPECT_EQ(frames, 1) << *history;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest,
+                         ::testing::Values(Profile{"gnome_terminal", Kind::gnome_terminal, false},
+                                           Profile{"gnome_terminal_light", Kind::gnome_terminal,
+                                                   true},
+                                           Profile{"konsole", Kind::konsole, false},
+                                           Profile{"konsole_light", Kind::konsole, true},
+                                           Profile{"alacritty", Kind::alacritty, false},
+                                           Profile{"alacritty_light", Kind::alacritty, true,
+                                                   "alacritty 0.11 draws no cursor on these "
+                                                   "blanks of a black-on-white profile, even "
+                                                   "with OSC 12 set; left open"},
+                                           Profile{"kitty", Kind::kitty, false},
+                                           Profile{"kitty_light", Kind::kitty, true}),
+                         [](const ::testing::TestParamInfo<Profile>& profile) {
+                             return std::string(profile.param.name);
+                         });
+
+} // namespace
+} // namespace morvex::terminals
