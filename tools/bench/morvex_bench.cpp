@@ -134,6 +134,9 @@ void add_silent_start_figures(FigureTable& table, const Workbench& bench, int pa
     table.add_at_most("  above the ncurses reference",
                       static_cast<double>(silent.peak_kb - silent.reference_peak_kb),
                       START_PEAK_MARGIN_BAR_KB, "kB");
+    table.add_note("  of it private dirty, morvex / ncurses reference",
+                   std::to_string(silent.private_kb) + " / " +
+                       std::to_string(silent.reference_private_kb) + " kB");
 }
 
 void add_echo_figures(FigureTable& table, const Workbench& bench) {

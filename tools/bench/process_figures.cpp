@@ -1,4 +1,4 @@
-// Reads /proc/PID/status, /proc/PID/stat and /proc/PID/io.
+// Reads /proc/PID/status, /proc/PID/smaps_rollup, /proc/PID/stat and /proc/PID/io.
 #include "process_figures.hpp"
 
 #include <fstream>
@@ -38,8 +38,9 @@ long cpu_ticks_of(const std::string& stat) {
 } // namespace
 
 ProcessFigures process_figures(pid_t pid) {
-    return {field_value(proc_file(pid, "status"), "VmHWM:"), cpu_ticks_of(proc_file(pid, "stat")),
-            field_value(proc_file(pid, "io"), "rchar:")};
+    return {field_value(proc_file(pid, "status"), "VmHWM:"),
+            field_value(proc_file(pid, "smaps_rollup"), "Private_Dirty:"),
+            cpu_ticks_of(proc_file(pid, "stat")), field_value(proc_file(pid, "io"), "rchar:")};
 }
 
 } // namespace morvex::bench

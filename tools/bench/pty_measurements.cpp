@@ -78,6 +78,7 @@ long idle_ticks(PtySession& session) {
 struct FrameReached {
     double milliseconds;
     long peak_resident_kb;
+    long private_dirty_kb;
 };
 
 // Launch to the frame, for the program and for the reference alike; the peak memory is read the
@@ -91,10 +92,10 @@ FrameReached start_to_frame(const e2e::Launch& launch, const std::vector<std::st
     PtySession session(launch);
     if (!session.wait_until(whole_frame, SCREEN_TIMEOUT)) fail("the frame never showed", session);
     const Clock::time_point shown = Clock::now();
-    const long peak = process_figures(session.pid()).peak_resident_kb;
+    const ProcessFigures memory = process_figures(session.pid());
     session.send(end_key);
     session.wait_exit();
-    return {milliseconds_between(start, shown), peak};
+    return {milliseconds_between(start, shown), memory.peak_resident_kb, memory.private_dirty_kb};
 }
 
 e2e::Launch reference_launch(const Workbench& bench, const std::filesystem::path& frame_file,
@@ -213,6 +214,7 @@ StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
     const e2e::Launch program = morvex_launch(bench, SoundConfig::silent);
     const e2e::Launch reference = reference_launch(bench, frame_file, SoundConfig::silent);
     std::vector<double> program_ms, reference_ms, ratios, program_kb, reference_kb;
+    std::vector<double> program_private_kb, reference_private_kb;
     for (int pair = 0; pair < pairs; ++pair) {
         const FrameReached ours = start_to_frame(program, frame, "k");
         const FrameReached theirs = start_to_frame(reference, frame, "q");
@@ -221,6 +223,8 @@ StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
         ratios.push_back(ours.milliseconds / theirs.milliseconds);
         program_kb.push_back(static_cast<double>(ours.peak_resident_kb));
         reference_kb.push_back(static_cast<double>(theirs.peak_resident_kb));
+        program_private_kb.push_back(static_cast<double>(ours.private_dirty_kb));
+        reference_private_kb.push_back(static_cast<double>(theirs.private_dirty_kb));
     }
     StartPairs figures;
     figures.median_ms = median(program_ms);
@@ -231,6 +235,8 @@ StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
     figures.ratio_highest = quantile(ratios, 1);
     figures.peak_kb = static_cast<long>(median(program_kb));
     figures.reference_peak_kb = static_cast<long>(median(reference_kb));
+    figures.private_kb = static_cast<long>(median(program_private_kb));
+    figures.reference_private_kb = static_cast<long>(median(reference_private_kb));
     return figures;
 }
 

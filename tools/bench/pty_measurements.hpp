@@ -75,6 +75,8 @@ struct StartPairs {
     double ratio_highest = 0;
     long peak_kb = 0; // VmHWM at the frame, median over the starts
     long reference_peak_kb = 0;
+    long private_kb = 0; // of it, the private dirty pages (smaps_rollup), median over the starts
+    long reference_private_kb = 0;
 };
 
 StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs);
