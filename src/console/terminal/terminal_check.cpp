@@ -67,8 +67,10 @@ bool set_in_environment(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
+// kitty itself, not a multiplexer running in it, which keeps the wheel and the cursor its own.
 bool is_kitty(std::string_view term) {
-    return starts_with_any(term, {"xterm-kitty"}) || set_in_environment("KITTY_WINDOW_ID");
+    return starts_with_any(term, {"xterm-kitty"}) ||
+           (set_in_environment("KITTY_WINDOW_ID") && starts_with_any(term, {"xterm"}));
 }
 
 // kitty turns the wheel into arrow keys on the alternate screen and has no alternate scroll mode

@@ -288,7 +288,7 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
         {"alacritty", nullptr, 256, false, true, ColourEncoding::palette, light_and_reset, true},
         {"xterm-256color", "ALACRITTY_LOG=/tmp/Alacritty-1.log", 256, false, true,
          ColourEncoding::palette, light_and_reset, true},
-        {"xterm-kitty", nullptr, 256, false, false, ColourEncoding::palette, untouched, true},
+        {"xterm-kitty", nullptr, 256, false, false, ColourEncoding::palette, light_and_reset, true},
         {"xterm-256color", "KITTY_WINDOW_ID=1", 256, false, true, ColourEncoding::palette,
          light_and_reset, true},
         // A multiplexer passes SGR 5 on to a terminal it knows better.
@@ -322,6 +322,38 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
         EXPECT_EQ(capabilities->alternate_screen_off.find("\x1b[?1049l") != std::string::npos,
                   c.alternate_screen);
         EXPECT_EQ(capabilities->charset, nullptr);
+    }
+}
+
+// kitty ignores DECRST 1007 and turns the wheel into arrow keys on the alternate screen: it
+// reports the wheel as the mouse's while the program runs, and only kitty itself, not a
+// multiplexer in it, whose wheel is its own.
+TEST_F(TerminalBackendTest, OnlyKittyHasTheWheelReportedAndGivesItBack) {
+    const struct {
+        const char* term;
+        const char* announced;
+        bool reported;
+    } cases[] = {
+        {"xterm-kitty", nullptr, true},
+        {"xterm-256color", "KITTY_WINDOW_ID=1", true},
+        {"tmux-256color", "KITTY_WINDOW_ID=1", false},
+        {"xterm-256color", nullptr, false},
+        {"vte-256color", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + (c.announced ? c.announced : ""));
+        ::setenv("TERM", c.term, 1);
+        if (c.announced) ::putenv(const_cast<char*>(c.announced));
+        std::string refusal;
+        const std::optional<TerminalCapabilities> capabilities =
+            check_terminal(slave_, slave_, refusal);
+        if (c.announced) ::unsetenv("KITTY_WINDOW_ID");
+        ASSERT_TRUE(capabilities.has_value()) << refusal;
+        EXPECT_EQ(capabilities->wheel_as_keys_off,
+                  c.reported ? "\x1b[?1007s\x1b[?1007l\x1b[?1000h\x1b[?1006h"
+                             : "\x1b[?1007s\x1b[?1007l");
+        EXPECT_EQ(capabilities->wheel_as_keys_back,
+                  c.reported ? "\x1b[?1006l\x1b[?1000l\x1b[?1007r" : "\x1b[?1007r");
     }
 }
 
