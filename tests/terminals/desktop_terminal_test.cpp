@@ -26,6 +26,10 @@ struct Profile {
     const char* cursor_fault = nullptr;
 };
 
+void PrintTo(const Profile& profile, std::ostream* out) {
+    *out << profile.name;
+}
+
 constexpr int SHELL_LINES = 40;
 
 bool same_cell(const WindowImage& one, const WindowImage& other, const CellBox& box) {
