@@ -22,8 +22,6 @@ struct Profile {
     const char* name;
     Kind kind;
     bool light;
-    // Where the program does not yet keep the cursor seen, why: reported, not asserted.
-    const char* cursor_fault = nullptr;
 };
 
 void PrintTo(const Profile& profile, std::ostream* out) {
@@ -123,11 +121,7 @@ TEST_P(DesktopTerminalTest, TheWheelIsHarmlessTheCursorSeenBlinkDrawnAndTheHisto
         return cursor_seen(image, reference.screen());
     };
     auto expect_cursor = [&](const char* where) {
-        if (GetParam().cursor_fault == nullptr)
-            EXPECT_TRUE(window.wait_for(cursor_on_reference)) << where;
-        else
-            std::cout << "[ NOTE     ] no cursor " << where << ": " << GetParam().cursor_fault
-                      << "\n";
+        EXPECT_TRUE(window.wait_for(cursor_on_reference)) << where;
     };
     ASSERT_TRUE(window.wait_for([](const WindowImage& image) {
         return find_screen(image) ? ::testing::AssertionSuccess()
@@ -239,10 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest,
                                            Profile{"konsole", Kind::konsole, false},
                                            Profile{"konsole_light", Kind::konsole, true},
                                            Profile{"alacritty", Kind::alacritty, false},
-                                           Profile{"alacritty_light", Kind::alacritty, true,
-                                                   "alacritty 0.11 draws no cursor on these "
-                                                   "blanks of a black-on-white profile, even "
-                                                   "with OSC 12 set; left open"},
+                                           Profile{"alacritty_light", Kind::alacritty, true},
                                            Profile{"kitty", Kind::kitty, false},
                                            Profile{"kitty_light", Kind::kitty, true}),
                          [](const ::testing::TestParamInfo<Profile>& profile) {

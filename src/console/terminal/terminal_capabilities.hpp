@@ -24,6 +24,10 @@ struct TerminalCapabilities {
     bool blink = true;
     // Erasing fills with the current background, so a cleared screen is already black.
     bool back_colour_erase = true;
+    // Erasing gives the cells the current foreground too. alacritty's erased cells keep the
+    // default one, in which it draws its cursor: black on black on a light profile, so there
+    // every blank is written.
+    bool erase_sets_foreground = true;
     // The terminal shows 24-bit colour (COLORTERM, or an entry of direct colour).
     bool direct_colour = false;
     // Sets a light cursor, and gives the terminal its own cursor colour back; empty where the

@@ -129,13 +129,24 @@ std::string_view string_or_empty(const char* name) {
     return value != nullptr ? value : std::string_view();
 }
 
+bool is_multiplexer(std::string_view term) {
+    return starts_with_any(term, {"screen", "tmux"});
+}
+
+// alacritty itself, told by its entry or its environment outside a multiplexer.
+bool is_alacritty(std::string_view term) {
+    if (is_multiplexer(term)) return false;
+    return starts_with_any(term, {"alacritty"}) || set_in_environment("ALACRITTY_LOG") ||
+           set_in_environment("ALACRITTY_WINDOW_ID");
+}
+
 // Terminals whose entry names blink but which draw it standing still: alacritty never blinks,
 // rxvt-unicode blinks only on its default background, and the screen's black is an explicit
 // one. Inside a multiplexer the outer terminal is not known, and SGR 5 is left to it.
 bool blink_stands_still(std::string_view term) {
-    if (starts_with_any(term, {"screen", "tmux"})) return false;
-    return starts_with_any(term, {"rxvt", "alacritty"}) || set_in_environment("ALACRITTY_LOG") ||
-           set_in_environment("ALACRITTY_WINDOW_ID") || set_in_environment("KITTY_WINDOW_ID");
+    if (is_multiplexer(term)) return false;
+    return starts_with_any(term, {"rxvt"}) || is_alacritty(term) ||
+           set_in_environment("KITTY_WINDOW_ID");
 }
 
 // Both or neither: a screen entered must be left.
@@ -188,6 +199,7 @@ std::optional<TerminalCapabilities> check_terminal(int input, int output, std::s
     capabilities.colours = is_xterm_itself(term) ? 256 : ::tigetnum("colors");
     capabilities.blink = has_string("blink") && !blink_stands_still(term);
     capabilities.back_colour_erase = ::tigetflag("bce") > 0;
+    capabilities.erase_sets_foreground = !is_alacritty(term);
     capabilities.direct_colour = shows_direct_colour(term, capabilities.colours);
     set_cursor_colour(term, capabilities);
     set_alternate_screen(capabilities);

@@ -336,11 +336,13 @@ void TerminalRenderer::paint_outside(int inside_columns, int inside_rows, std::s
 }
 
 void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
-    const bool unknown_screen = !painted_ && !capabilities_.back_colour_erase;
+    const bool erase_shows_theme =
+        !capabilities_.back_colour_erase || !capabilities_.erase_sets_foreground;
+    const bool unknown_screen = !painted_ && erase_shows_theme;
     if (!painted_) {
         start_full_paint(out);
         if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, SCREEN_ROWS, out);
-        const Cell cleared = capabilities_.back_colour_erase ? Cell{' ', 7} : UNKNOWN_CELL;
+        const Cell cleared = erase_shows_theme ? UNKNOWN_CELL : Cell{' ', 7};
         for (ScreenRow& row : shown_) row.fill(cleared);
         painted_ = true;
     }

@@ -219,19 +219,28 @@ TEST(TerminalRendererTest, InvalidateRepaintsEverythingAndTheShellLinesAreKeptOn
 
 // Without back colour erase the cleared screen shows the terminal's own background, so every
 // cell is painted black, whatever byte and colour it holds.
-TEST(TerminalRendererTest, WithoutBackColourEraseTheFirstFramePaintsEveryCell) {
+// Without back colour erase an erase leaves the theme's background; on alacritty it leaves the
+// default foreground, in which the cursor is drawn: every blank is written in its colour.
+TEST(TerminalRendererTest, WhereAnEraseLeavesTheThemesColoursTheFirstFramePaintsEveryCell) {
+    TerminalCapabilities erase_keeps_foreground = capabilities_of(16);
+    erase_keeps_foreground.erase_sets_foreground = false;
+    const TerminalCapabilities terminals[] = {capabilities_of(16, true, false),
+                                              erase_keeps_foreground};
     const Cell fills[] = {{' ', 7}, {0, 0xFF}, {' ', 0x8F}, {0, 0}};
-    for (const Cell& fill : fills) {
-        ScreenGrid grid;
-        for (ScreenRow& row : grid.rows) row.fill(fill);
-        grid.at(40, 12) = Cell{'x', 14};
-        TerminalRenderer renderer(capabilities_of(16, true, false));
-        for (int frame = 0; frame < 2; ++frame) {
-            std::string out;
-            renderer.render(grid, out);
-            EXPECT_EQ(std::count(out.begin(), out.end(), ' '), SCREEN_COLUMNS * SCREEN_ROWS - 1)
-                << "fill {" << int(fill.byte) << "," << int(fill.colour) << "}, frame " << frame;
-            renderer.invalidate();
+    for (const TerminalCapabilities& terminal : terminals) {
+        for (const Cell& fill : fills) {
+            ScreenGrid grid;
+            for (ScreenRow& row : grid.rows) row.fill(fill);
+            grid.at(40, 12) = Cell{'x', 14};
+            TerminalRenderer renderer(terminal);
+            for (int frame = 0; frame < 2; ++frame) {
+                std::string out;
+                renderer.render(grid, out);
+                EXPECT_EQ(std::count(out.begin(), out.end(), ' '), SCREEN_COLUMNS * SCREEN_ROWS - 1)
+                    << "bce " << terminal.back_colour_erase << ", fill {" << int(fill.byte) << ","
+                    << int(fill.colour) << "}, frame " << frame;
+                renderer.invalidate();
+            }
         }
     }
 }
