@@ -89,9 +89,9 @@ TEST(TerminalRendererTest, ColoursMapFromPcNumbersWithBlinkAndFallbacks) {
         {capabilities_of(16, true, true, true), 137, direct_clear, "\x1b[38;2;85;85;255;5m"},
         {capabilities_of(8), 12, CLEAR_TO_BLACK, "\x1b[31;1m"},
         {capabilities_of(8, false), 138, CLEAR_TO_BLACK, "\x1b[32;1m"},
-        {capabilities_of(-1), 15, "\x1b[0m\x1b[H\x1b[2J", "\x1b[1m"},
+        {capabilities_of(-1), 15, "\x1b[0;40m\x1b[H\x1b[2J", "\x1b[1m"},
         // Direct colour needs colours at all.
-        {capabilities_of(-1, true, true, true), 15, "\x1b[0m\x1b[H\x1b[2J", "\x1b[1m"},
+        {capabilities_of(-1, true, true, true), 15, "\x1b[0;40m\x1b[H\x1b[2J", "\x1b[1m"},
     };
     for (const Case& c : cases) {
         TerminalRenderer renderer(c.capabilities);
