@@ -18,7 +18,10 @@ Bytef* bytes_of(std::string_view text) {
 
 std::string deflate_raw(std::string_view bytes) {
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, RAW_WINDOW_BITS, 9, Z_DEFAULT_STRATEGY);
+    // zlib's defaults, as the browsers' CompressionStream has them, so that the page and
+    // morvex-dict make the same link for the same dictionary.
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RAW_WINDOW_BITS, 8,
+                 Z_DEFAULT_STRATEGY);
     std::string compressed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = bytes_of(bytes);
     stream.avail_in = static_cast<uInt>(bytes.size());

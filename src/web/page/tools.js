@@ -1,5 +1,6 @@
 // The dictionary tools in a panel over the page, opened from its button: a dictionary imported
-// from a .slv or .tsv file, or downloaded as either, only while the menu waits for its key.
+// from a .slv or .tsv file or from a link, or downloaded as either, only while the menu waits
+// for its key.
 const tools = {
   attach() {
     byId("import-file").addEventListener("change", (event) => {
@@ -33,6 +34,7 @@ const tools = {
     for (const id of ["import", "download-slv", "download-tsv", "download-name"])
       byId(id).disabled = !usable;
     if (usable) this.listNames();
+    if (usable && location.hash.startsWith("#slovnik=")) this.openLink();
   },
 
   listNames() {
@@ -74,11 +76,18 @@ const tools = {
     const refusal = callText("morvex_import", source, read, isTsv ? 1 : 0, ...this.reading());
     FILES.removeFile(source);
     if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + inPageWords(refusal), true);
+    await this.keep(name, read, "ze souboru");
+  },
+
+  // The dictionary read into `read` under the name, asking before it replaces one with what came
+  // `from` the file or the link.
+  async keep(name, read, from) {
     const records = FILES.readFile(read);
     const count = records.length / 52;
     const target = name + ".slv";
     const existing = FILES.readFile(target);
-    if (existing && !(await this.confirmReplace(name, existing.length / 52, count))) {
+    const question = `Slovník ${name} už má ${verbs(existing && existing.length / 52)}. Nahradit ho ${verbs(count, true)} ${from}?`;
+    if (existing && !(await this.ask(question, "Nahradit", "Ponechat původní"))) {
       FILES.removeFile(read);
       return this.report("Slovník " + name + " zůstal, jak byl.", false);
     }
@@ -93,16 +102,41 @@ const tools = {
     this.report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
   },
 
+  // The page opened with a link: its dictionary through the same reader, added only when the
+  // learner says yes; the fragment then leaves the address, so that a reload asks no more.
+  async openLink() {
+    const link = await linked(location.hash);
+    this.open(true);
+    const read = "/tmp/import.slv";
+    let refusal = link.problem;
+    if (!refusal) {
+      FILES.writeFile("/tmp/import", link.tsv);
+      refusal = callText("morvex_import", "/tmp/import", read, 1, -1, 0, -1, -1);
+      FILES.removeFile("/tmp/import");
+    }
+    const count = refusal ? 0 : FILES.readFile(read).length / 52;
+    // The first verbs as morvex-dict export writes them, a line of column names aside.
+    const shown = new TextDecoder().decode(link.tsv).replace(/^#.*\n/, "").split("\n", 3).map((line) => line.split("\t")[0]).join(", ");
+    if (!refusal && (await this.ask(`Přidat slovník ${link.name} z odkazu: ${verbs(count)} (${shown}…)?`, "Přidat", "Ne")))
+      await this.keep(link.name, read, "z odkazu");
+    else {
+      FILES.removeFile(read);
+      this.report("Slovník z odkazu nebyl přidán" + (refusal ? ":\n" + refusal : "."), !!refusal);
+    }
+    history.replaceState(null, "", location.pathname);
+  },
+
   // The reading the learner chose: encoding, separator, HTML, header row (-1 the content's choice).
   reading() {
     return ["import-encoding", "import-separator", "import-html", "import-header"].map((id) => Number(byId(id).value));
   },
 
-  // Asks in the panel, naming the dictionary and both counts; resolves with the answer.
-  confirmReplace(name, had, coming) {
+  // Asks in the panel, as text, never markup, with the two answers; resolves with the answer.
+  ask(text, yes, no) {
     const question = byId("import-question");
-    byId("import-question-text").textContent =
-      `Slovník ${name} už má ${verbs(had)}. Nahradit ho ${verbs(coming, true)} ze souboru?`;
+    byId("import-question-text").textContent = text;
+    byId("import-replace").textContent = yes;
+    byId("import-keep").textContent = no;
     question.hidden = false;
     byId("import").disabled = true;
     return new Promise((answer) => {
@@ -118,17 +152,21 @@ const tools = {
     });
   },
 
+  // The dictionary's TSV as morvex-dict export writes it, or null after saying why not.
+  tsvOf(name) {
+    const target = "/tmp/export.tsv";
+    const refusal = callText("morvex_export_tsv", name + ".slv", target);
+    if (refusal) return this.report("Slovník " + name + " nelze stáhnout: " + refusal, true);
+    const bytes = FILES.readFile(target);
+    FILES.removeFile(target);
+    return bytes;
+  },
+
   download(asTsv) {
     const name = byId("download-name").value;
     if (!name || !page.menuWaits) return;
-    let bytes = FILES.readFile(name + ".slv");
-    if (asTsv) {
-      const target = "/tmp/export.tsv";
-      const refusal = callText("morvex_export_tsv", name + ".slv", target);
-      if (refusal) return this.report("Slovník " + name + " nelze stáhnout: " + refusal, true);
-      bytes = FILES.readFile(target);
-      FILES.removeFile(target);
-    }
+    const bytes = asTsv ? this.tsvOf(name) : FILES.readFile(name + ".slv");
+    if (!bytes) return;
     const type = asTsv ? "text/tab-separated-values;charset=utf-8" : "application/octet-stream";
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type }));
