@@ -71,7 +71,7 @@ test("a link morvex-dict made adds the records its import writes, once the learn
   const { link, bytes } = made("Třída 7.A");
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, link);
-  assert.match(await answer(page, true), /^Přidat slovník Třída 7\.A z odkazu: 4 slovesa \(understand, become, choose…\)\? \| Přidat \| Ne$/);
+  assert.match(await answer(page, true), /^Přidat slovník Třída 7\.A z odkazu: 4 slovesa \(understand, become, choose\)\? \| Přidat \| Ne$/);
   assert.equal(await report(page), "Slovník Třída 7.A je nahrán: 4 slovesa.");
   assert.deepEqual(await storedBytes(page, "Třída 7.A"), Array.from(bytes));
   assert.equal(await page.evaluate(() => location.hash), "");
@@ -106,9 +106,9 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   const data = link.slice(link.indexOf("&v1="));
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   for (const [cut, refusal] of [
-    [link.slice(0, -6), "Odkaz je poškozený nebo useknutý."],
+    [link.slice(0, -6), "Odkaz je poškozený."],
     [server.url + "#slovnik=..%2Fa" + data, "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce."],
-    [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), "Odkaz je poškozený nebo useknutý."],
+    [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), "Odkaz je poškozený."],
   ]) {
     const page = await openSite(browser, cut);
     assert.equal(await answer(page, true), null);

@@ -4,7 +4,7 @@
 // A link is at most LINK_LIMIT characters long, which also bounds what it can inflate to (a
 // thousand times its bytes at the most) far below the TSV of 65535 records.
 const LINK_LIMIT = 4000;
-const DAMAGED = "Odkaz je poškozený nebo useknutý.";
+const DAMAGED = "Odkaz je poškozený.";
 
 function crc32(bytes) {
   let crc = -1;
@@ -15,10 +15,16 @@ function crc32(bytes) {
   return ~crc >>> 0;
 }
 
-// The bytes through the browser's raw inflate; a damaged, cut or empty stream rejects.
+// The bytes through the browser's raw inflate; a damaged, cut or empty stream rejects. Read by
+// hand: Firefox reports a failed Response body on the console even when it is caught.
 async function inflated(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new window["DecompressionStream"]("deflate-raw"));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const stream = new window["DecompressionStream"]("deflate-raw");
+  const writer = stream.writable.getWriter();
+  writer.write(bytes).then(() => writer.close()).catch(() => {});
+  const reader = stream.readable.getReader();
+  const parts = [];
+  for (let part; !(part = await reader.read()).done; ) parts.push(part.value);
+  return new Uint8Array(await new Blob(parts).arrayBuffer());
 }
 
 // The name and the TSV bytes a fragment carries, or why it is refused, in Czech.

@@ -115,15 +115,15 @@ const tools = {
       FILES.removeFile("/tmp/import");
     }
     const count = refusal ? 0 : FILES.readFile(read).length / 52;
-    // The first verbs as morvex-dict export writes them, a line of column names aside.
-    const shown = new TextDecoder().decode(link.tsv).replace(/^#.*\n/, "").split("\n", 3).map((line) => line.split("\t")[0]).join(", ");
-    if (!refusal && (await this.ask(`Přidat slovník ${link.name} z odkazu: ${verbs(count)} (${shown}…)?`, "Přidat", "Ne")))
+    // The first verbs as morvex-dict export writes them.
+    const shown = new TextDecoder().decode(link.tsv).split("\n", 3).map((line) => line.split("\t")[0]).join(", ");
+    if (!refusal && (await this.ask(`Přidat slovník ${link.name} z odkazu: ${verbs(count)} (${shown})?`, "Přidat", "Ne")))
       await this.keep(link.name, read, "z odkazu");
     else {
       FILES.removeFile(read);
       this.report("Slovník z odkazu nebyl přidán" + (refusal ? ":\n" + refusal : "."), !!refusal);
     }
-    history.replaceState(null, "", location.pathname);
+    history.replaceState(null, "", ".");
   },
 
   // The reading the learner chose: encoding, separator, HTML, header row (-1 the content's choice).
