@@ -199,6 +199,15 @@ int logged_fcntl(int descriptor, int command, void* argument) {
     return result;
 }
 
+// ftruncate and ftruncate64 alike, logged as the one call.
+int logged_truncate(int (*real)(int, off_t), int descriptor, off_t length) {
+    const int result = real(descriptor, length);
+    char values[64];
+    std::snprintf(values, sizeof values, "\t%lld\t%d", static_cast<long long>(length), result);
+    log_file_line("ftruncate", descriptor, values);
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -311,20 +320,12 @@ int mkostemp64(char* pattern, int flags) {
 
 int ftruncate(int descriptor, off_t length) {
     static const auto real = next_definition<int (*)(int, off_t)>("ftruncate");
-    const int result = real(descriptor, length);
-    char values[64];
-    std::snprintf(values, sizeof values, "\t%lld\t%d", static_cast<long long>(length), result);
-    log_file_line("ftruncate", descriptor, values);
-    return result;
+    return logged_truncate(real, descriptor, length);
 }
 
 int ftruncate64(int descriptor, off_t length) {
     static const auto real = next_definition<int (*)(int, off_t)>("ftruncate64");
-    const int result = real(descriptor, length);
-    char values[64];
-    std::snprintf(values, sizeof values, "\t%lld\t%d", static_cast<long long>(length), result);
-    log_file_line("ftruncate", descriptor, values);
-    return result;
+    return logged_truncate(real, descriptor, length);
 }
 
 int unlink(const char* path) {

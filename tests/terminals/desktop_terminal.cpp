@@ -187,27 +187,13 @@ void DesktopTerminal::resize_pixels(int width, int height) {
 }
 
 std::optional<WindowImage> DesktopTerminal::capture() const {
-    const CommandResult shot = run_command(
-        {installed("xwd"), "-silent", "-display", display_.name(), "-id", std::to_string(window_)},
-        environment());
-    if (shot.status != 0) return std::nullopt;
-    return WindowImage::from_xwd(shot.output);
+    return capture_window(display_, window_, environment());
 }
 
 ::testing::AssertionResult DesktopTerminal::wait_for(
     const std::function<::testing::AssertionResult(const WindowImage&)>& check,
     std::chrono::milliseconds timeout) {
-    const Clock::time_point deadline = Clock::now() + timeout;
-    ::testing::AssertionResult last = ::testing::AssertionFailure() << "no image of the window";
-    for (;;) {
-        if (std::optional<WindowImage> shot = capture()) {
-            image_ = std::move(shot);
-            last = check(*image_);
-            if (last) return last;
-        }
-        if (Clock::now() >= deadline) return last;
-        std::this_thread::sleep_for(READ_STEP);
-    }
+    return wait_for_image([this] { return capture(); }, check, timeout, image_);
 }
 
 // kitty reads its history out through its remote control; the others give a program no way to.

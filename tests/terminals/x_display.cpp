@@ -139,28 +139,40 @@ void XTerminalWindow::key(const std::string& name) {
     xdotool({"key", name});
 }
 
-std::optional<WindowImage> XTerminalWindow::capture() const {
+std::optional<WindowImage> capture_window(const XDisplay& display, unsigned long window,
+                                          const std::vector<std::string>& environment) {
     const CommandResult shot = run_command(
-        {installed("xwd"), "-silent", "-display", display_.name(), "-id", std::to_string(window_)},
-        test_environment());
+        {installed("xwd"), "-silent", "-display", display.name(), "-id", std::to_string(window)},
+        environment);
     if (shot.status != 0) return std::nullopt;
     return WindowImage::from_xwd(shot.output);
 }
 
-::testing::AssertionResult XTerminalWindow::wait_for(
-    const std::function<::testing::AssertionResult(const WindowImage&)>& check,
-    std::chrono::milliseconds timeout) {
+::testing::AssertionResult
+wait_for_image(const std::function<std::optional<WindowImage>()>& capture,
+               const std::function<::testing::AssertionResult(const WindowImage&)>& check,
+               std::chrono::milliseconds timeout, std::optional<WindowImage>& image) {
     const Clock::time_point deadline = Clock::now() + timeout;
     ::testing::AssertionResult last = ::testing::AssertionFailure() << "no image of the window";
     for (;;) {
         if (std::optional<WindowImage> shot = capture()) {
-            image_ = std::move(shot);
-            last = check(*image_);
+            image = std::move(shot);
+            last = check(*image);
             if (last) return last;
         }
         if (Clock::now() >= deadline) return last;
         std::this_thread::sleep_for(READ_STEP);
     }
+}
+
+std::optional<WindowImage> XTerminalWindow::capture() const {
+    return capture_window(display_, window_, test_environment());
+}
+
+::testing::AssertionResult XTerminalWindow::wait_for(
+    const std::function<::testing::AssertionResult(const WindowImage&)>& check,
+    std::chrono::milliseconds timeout) {
+    return wait_for_image([this] { return capture(); }, check, timeout, image_);
 }
 
 // The grid fills the window but for a border of the same width on both sides.

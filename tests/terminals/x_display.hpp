@@ -48,6 +48,17 @@ class XDisplay {
     std::string name_;
 };
 
+// A window's pixels now, or nothing where xwd cannot read it (yet).
+std::optional<WindowImage> capture_window(const XDisplay& display, unsigned long window,
+                                          const std::vector<std::string>& environment);
+
+// Captures with `capture` until the check passes on an image, keeping the last one in `image`;
+// the check's last answer when time runs out.
+::testing::AssertionResult
+wait_for_image(const std::function<std::optional<WindowImage>()>& capture,
+               const std::function<::testing::AssertionResult(const WindowImage&)>& check,
+               std::chrono::milliseconds timeout, std::optional<WindowImage>& image);
+
 // A cell of the terminal's grid on the image, from 1.
 struct CellBox {
     int x, y, width, height;

@@ -27,6 +27,8 @@ import {
   WINDOWS,
   cursorInView,
   measureView,
+  openInWindow,
+  settled,
   viewportOf,
   wholeScreenInView,
 } from "./viewports.mjs";
@@ -49,22 +51,9 @@ after(async () => {
   server?.close();
 });
 
-// Until the page has laid itself out for a change of the window: two frames.
-function settled(page) {
-  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-}
-
-// The site in `window`; with `keyboard`, a tap on the screen brings the on-screen keyboard up.
-async function openIn(window, { keyboard = false } = {}) {
-  const page = await openSite(browser, server.url, { viewport: viewportOf(window), beforeLoad: definePixelReader });
-  if (keyboard) await keyboardUp(page, window);
-  return page;
-}
-
-async function keyboardUp(page, window) {
-  await tapOn(page, "#screen");
-  await page.setViewport(viewportOf(window, true));
-  await settled(page);
+// The site in `window`, the canvas readable; with `keyboard`, the on-screen keyboard up.
+function openIn(window, { keyboard = false } = {}) {
+  return openInWindow(browser, server.url, window, { keyboard, beforeLoad: definePixelReader });
 }
 
 // Pixels of the canvas that are none of the sixteen colours: a glyph scaled with smoothing.

@@ -2,9 +2,8 @@
 // a learner sees of the screen, with and without an on-screen keyboard, at every step of a drill
 // where the view is magnified.
 import { figure, miss } from "./bench_figures.mjs";
-import { launchBrowser, openSite, pageState, scratchDirectory, sendKey, keysOf, tapOn,
-         waitForKeyWait } from "./support.mjs";
-import { READABLE_CELL_WIDTH, WINDOWS, cursorInView, measureView, viewportOf,
+import { launchBrowser, pageState, scratchDirectory, sendKey, keysOf, waitForKeyWait } from "./support.mjs";
+import { READABLE_CELL_WIDTH, WINDOWS, cursorInView, measureView, openInWindow,
          wholeScreenInView } from "./viewports.mjs";
 
 // A drill of the starter dictionary on its base form: four questions answered wrong (the table of
@@ -15,23 +14,13 @@ const DRILL = ["text:b", "Enter",
 
 const windowNamed = (name) => WINDOWS.find((window) => window.name === name);
 
-async function openIn(browser, url, window, keyboard) {
-  const page = await openSite(browser, url, { viewport: viewportOf(window) });
-  if (keyboard) {
-    await tapOn(page, "#screen");
-    await page.setViewport(viewportOf(window, true));
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  }
-  return page;
-}
-
 function describe(window, keyboard) {
   return `${window.name}${keyboard ? " + keyboard" : ""}`;
 }
 
 // The whole screen in view, each cell at least readable.
 async function wholeScreenBar(browser, url, window, keyboard) {
-  const page = await openIn(browser, url, window, keyboard);
+  const page = await openInWindow(browser, url, window, { keyboard });
   const view = await measureView(page);
   await page.close();
   const rows = view.rows[1] - view.rows[0] + 1;
@@ -43,7 +32,7 @@ async function wholeScreenBar(browser, url, window, keyboard) {
 // At every step of a drill: the cursor's row and the two rows above and below it in view, their
 // cells readable. The figure is the narrowest cell seen; the steps that miss are counted.
 async function drillBar(browser, url, window) {
-  const page = await openIn(browser, url, window, true);
+  const page = await openInWindow(browser, url, window, { keyboard: true });
   let narrowest = Infinity;
   let outOfView = 0;
   let steps = 0;

@@ -1,6 +1,8 @@
 // The windows learners have (phones, tablets, a Chromebook), an on-screen keyboard as the visible
-// height it leaves, and what of the screen a learner then sees, measured from the page's layout:
-// shared by the phone and tablet tests and the benchmark's bars.
+// height it leaves, the site opened in one, and what of the screen a learner then sees, measured
+// from the page's layout: shared by the phone and tablet tests and the benchmark's bars.
+import { openSite, tapOn } from "./support.mjs";
+
 export const WINDOWS = [
   { name: "phone landscape", width: 844, height: 390, ratio: 3, touch: true },
   { name: "phone portrait", width: 390, height: 844, ratio: 3, touch: true },
@@ -24,6 +26,22 @@ export function viewportOf(window, keyboard = false) {
     width: window.width, height, deviceScaleFactor: window.ratio,
     isMobile: window.touch, hasTouch: window.touch,
   };
+}
+
+// Until the page has laid itself out for a change of the window: two frames.
+export function settled(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// The site in `window`; with `keyboard`, a tap on the screen brings the on-screen keyboard up.
+export async function openInWindow(browser, url, window, { keyboard = false, beforeLoad } = {}) {
+  const page = await openSite(browser, url, { viewport: viewportOf(window), beforeLoad });
+  if (keyboard) {
+    await tapOn(page, "#screen");
+    await page.setViewport(viewportOf(window, true));
+    await settled(page);
+  }
+  return page;
 }
 
 // What the learner sees of the screen: one cell's width in CSS pixels, the rows and columns wholly

@@ -47,9 +47,14 @@ const reader = {
     byId("spoken").textContent = text + (this.flip ? "" : "\u00a0");
   },
 
-  // Called with each frame's rows and the cursor, once the view has drawn it.
+  // Called with each frame's rows and the cursor, once the view has drawn it; the rows as words.
   frame(rows, column, row) {
     const words = rows.map((text) => this.words(text));
+    this.announce(words, rows, column, row);
+    return words;
+  },
+
+  announce(words, rows, column, row) {
     const changed = [];
     for (let index = 0; index < ROWS; ++index) if (words[index] !== this.heard[index]) changed.push(index);
     const editing = this.taken > 0 && this.editing;

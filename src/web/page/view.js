@@ -365,11 +365,9 @@ const view = {
     // The rows as words for a screen reader to browse; one whose colours alone changed keeps its
     // text. What it is to hear of the frame the reader says (reader.js).
     const rows = Array.from({ length: ROWS }, (_, index) => this.rowText(index));
-    for (const changed of changedRows) {
-      const words = reader.words(rows[changed]);
-      if (this.rowsText[changed].textContent !== words) this.rowsText[changed].textContent = words;
-    }
-    reader.frame(rows, column, row);
+    const words = reader.frame(rows, column, row);
+    for (const changed of changedRows)
+      if (this.rowsText[changed].textContent !== words[changed]) this.rowsText[changed].textContent = words[changed];
     this.shown = true;
     ++page.frames;
     page.timeFrame();

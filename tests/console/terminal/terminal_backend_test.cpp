@@ -138,6 +138,19 @@ class TerminalBackendTest : public ::testing::Test {
         attach_console(idle, quiet);
     }
 
+    // What the terminal check finds under TERM `term`, with the terminal's own variable
+    // `announced` ("NAME=value") set meanwhile where one is given.
+    std::optional<TerminalCapabilities> capabilities_of(const char* term,
+                                                        const char* announced = nullptr) {
+        ::setenv("TERM", term, 1);
+        if (announced) ::putenv(const_cast<char*>(announced));
+        std::string refusal;
+        std::optional<TerminalCapabilities> found = check_terminal(slave_, slave_, refusal);
+        if (announced) ::unsetenv(std::string(announced, std::strchr(announced, '=')).c_str());
+        EXPECT_TRUE(found.has_value()) << refusal;
+        return found;
+    }
+
     std::unique_ptr<TerminalBackend> open_on_pty() {
         std::string refusal;
         std::unique_ptr<TerminalBackend> backend = TerminalBackend::open(slave_, slave_, refusal);
@@ -303,14 +316,9 @@ TEST_F(TerminalBackendTest, ReadsWhatTheTerminalTypeCanShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.term) + " " + (c.announced ? c.announced : ""));
-        ::setenv("TERM", c.term, 1);
-        if (c.announced) ::putenv(const_cast<char*>(c.announced));
-        std::string refusal;
         const std::optional<TerminalCapabilities> capabilities =
-            check_terminal(slave_, slave_, refusal);
-        if (c.announced)
-            ::unsetenv(std::string(c.announced, std::strchr(c.announced, '=')).c_str());
-        ASSERT_TRUE(capabilities.has_value()) << refusal;
+            capabilities_of(c.term, c.announced);
+        ASSERT_TRUE(capabilities.has_value());
         EXPECT_EQ(capabilities->colours, c.colours);
         EXPECT_EQ(capabilities->blink, c.blink);
         EXPECT_EQ(capabilities->back_colour_erase, c.back_colour_erase);
@@ -342,13 +350,9 @@ TEST_F(TerminalBackendTest, OnlyKittyHasTheWheelReportedAndGivesItBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.term) + " " + (c.announced ? c.announced : ""));
-        ::setenv("TERM", c.term, 1);
-        if (c.announced) ::putenv(const_cast<char*>(c.announced));
-        std::string refusal;
         const std::optional<TerminalCapabilities> capabilities =
-            check_terminal(slave_, slave_, refusal);
-        if (c.announced) ::unsetenv("KITTY_WINDOW_ID");
-        ASSERT_TRUE(capabilities.has_value()) << refusal;
+            capabilities_of(c.term, c.announced);
+        ASSERT_TRUE(capabilities.has_value());
         EXPECT_EQ(capabilities->wheel_as_keys_off,
                   c.reported ? "\x1b[?1007s\x1b[?1007l\x1b[?1000h\x1b[?1006h"
                              : "\x1b[?1007s\x1b[?1007l");
@@ -386,11 +390,8 @@ TEST_F(TerminalBackendTest, AFamilyTerminalWithoutAnEntryIsDrivenAsItsFamily) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
-        ::setenv("TERM", c.term, 1);
-        std::string refusal;
-        const std::optional<TerminalCapabilities> capabilities =
-            check_terminal(slave_, slave_, refusal);
-        ASSERT_TRUE(capabilities.has_value()) << refusal;
+        const std::optional<TerminalCapabilities> capabilities = capabilities_of(c.term);
+        ASSERT_TRUE(capabilities.has_value());
         EXPECT_EQ(capabilities->colours, 256);
         EXPECT_EQ(capabilities->back_colour_erase, c.back_colour_erase);
         EXPECT_EQ(capabilities->encoding(), ColourEncoding::palette);
