@@ -1,8 +1,9 @@
-# Writes the service worker with the list of the site's files and a digest of their contents, so
-# that every build whose files differ is a new version to the browsers that keep the old one.
-#   cmake -DSITE=dir -DTEMPLATE=sw.js -DFILES="a;b" -P site_digest.cmake
+# Writes the service worker with the lists of the site's files, kept at once and kept once fetched,
+# and a digest of all their contents, so that every build whose files differ is a new version to
+# the browsers that keep the old one.
+#   cmake -DSITE=dir -DTEMPLATE=sw.js -DFILES="a;b" -DLATER="c" -P site_digest.cmake
 set(digests "")
-foreach(file IN LISTS FILES)
+foreach(file IN LISTS FILES LATER)
   file(SHA256 ${SITE}/${file} digest)
   string(APPEND digests "${file}:${digest}\n")
 endforeach()
@@ -13,4 +14,7 @@ foreach(file IN LISTS FILES)
   string(APPEND quoted ", \"${file}\"")
 endforeach()
 set(SITE_FILES ${quoted})
+set(later ${LATER})
+list(TRANSFORM later REPLACE "^(.+)$" "\"\\1\"")
+list(JOIN later ", " SITE_LATER_FILES)
 configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

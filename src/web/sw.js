@@ -3,6 +3,8 @@
 // old one is open.
 const CACHE = "morvex-@SITE_DIGEST@";
 const FILES = [@SITE_FILES@];
+// Fetched only when the page asks for them, then kept like the others, so they work offline too.
+const LATER = [@SITE_LATER_FILES@];
 
 self.addEventListener("install", (event) => {
   // Straight from the server, not from the HTTP cache, which may still hold the old version.
@@ -10,13 +12,16 @@ self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)));
 });
 
+// Active once no page of an older version is open: the first visit's page is taken in at once, so
+// that what it fetches later (the sharing) is kept for offline use too.
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     caches
       .keys()
       .then((names) =>
         Promise.all(names.filter((name) => name !== CACHE).map((name) => caches.delete(name))),
-      ),
+      )
+      .then(() => self.clients.claim()),
   );
 });
 
@@ -26,7 +31,18 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(
     caches
       .open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
-      .then((cached) => cached || fetch(request)),
+      .then((cache) =>
+        cache
+          .match(request, { ignoreSearch: true })
+          .then((cached) => cached || fetchedInto(cache, request)),
+      ),
   );
 });
+
+function fetchedInto(cache, request) {
+  return fetch(request).then((response) => {
+    const file = new URL(request.url).pathname.split("/").pop();
+    if (response.ok && LATER.includes(file)) cache.put(request, response.clone());
+    return response;
+  });
+}

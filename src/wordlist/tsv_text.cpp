@@ -228,20 +228,25 @@ FileHeader file_header(const std::vector<Line>& lines) {
             header.columns = Line{lines[index].number, value};
         } else if (key == U"tags column" || key == U"deck column" || key == U"notetype column" ||
                    key == U"guid column") {
-            if (const std::optional<std::size_t> column = column_number(value))
-                header.extra_columns.emplace_back(*column, lines[index].number);
+            // Kept last column first, so that taking them out leaves the others' numbers as
+            // they count from the line's start; a list of four needs no sort of its own.
+            if (const std::optional<std::size_t> column = column_number(value)) {
+                auto& extra = header.extra_columns;
+                const auto later = std::find_if(extra.begin(), extra.end(), [&](const auto& known) {
+                    return known.first < *column;
+                });
+                extra.emplace(later, *column, lines[index].number);
+            }
         }
     }
     header.first_data = index;
     return header;
 }
 
-// The flashcard program's own columns are no forms: taken out of every record, last first so
-// that the numbers still count from the line's start, with a note of each.
-void leave_out_extra_columns(std::vector<Record>& records, FileHeader& header,
+// The flashcard program's own columns are no forms: taken out of every record, with a note of
+// each.
+void leave_out_extra_columns(std::vector<Record>& records, const FileHeader& header,
                              TsvContent& content) {
-    std::sort(header.extra_columns.begin(), header.extra_columns.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [column, line] : header.extra_columns) {
         for (Record& record : records)
             if (column <= record.fields.size())

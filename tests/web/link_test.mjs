@@ -1,14 +1,17 @@
 // A dictionary handed over in a link that morvex-dict made: the page opened with it asks, in
 // Czech and as text, whether to add it, and adds the very records morvex-dict's import writes;
 // an existing name is not replaced without asking, no stores nothing, a cut link is refused, and
-// the fragment leaves the address either way.
+// the fragment leaves the address either way. The page's own Sdílet gives morvex-dict's link,
+// copies it and draws it as a QR code that a real decoder reads back, and refuses what no link
+// or no classroom's code carries with morvex-dict's reasons; both work with the server gone.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { launchBrowser, openSite, scratchDirectory, startSite } from "./support.mjs";
+import { BROWSER, STARTER_DICTIONARY, importFile, launchBrowser, openSite, openTools, scratchDirectory, startSite,
+         waitForKeyWait } from "./support.mjs";
 
 const MORVEX_DICT = process.env.MORVEX_DICT;
 const VERBS = "understand\trozumět\tunderstood\tunderstood\nbecome\tstát se\tbecame\tbecome\n" +
@@ -25,13 +28,23 @@ before(async () => {
 after(() => server?.close());
 
 // The dictionary morvex-dict makes of the verbs under the name, and its link to the site.
-function made(name) {
+function made(name, verbs = VERBS, site = server.url) {
   const list = path.join(directory, "list.tsv");
-  fs.writeFileSync(list, VERBS);
+  fs.writeFileSync(list, verbs);
   const dictionary = path.join(directory, name);
   execFileSync(MORVEX_DICT, ["import", "-q", list, dictionary]);
-  const link = execFileSync(MORVEX_DICT, ["link", "--site", server.url, dictionary]).toString().trim();
-  return { link, bytes: fs.readFileSync(dictionary + ".slv") };
+  return { link: linkTo(dictionary, site), bytes: fs.readFileSync(dictionary + ".slv") };
+}
+
+// The starter dictionary as the page has it from its first start, for morvex-dict.
+function starterCopy() {
+  const starter = path.join(directory, "TuLo.slv");
+  fs.copyFileSync(STARTER_DICTIONARY, starter);
+  return starter;
+}
+
+function linkTo(dictionary, site = server.url) {
+  return execFileSync(MORVEX_DICT, ["link", "--site", site, dictionary], { stdio: "pipe" }).toString().trim();
 }
 
 function storedBytes(page, name) {
@@ -121,6 +134,122 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   assert.match(await answer(page, false), /^Přidat slovník <img src=x> z odkazu/);
   assert.equal(await page.$("#dictionaries img"), null);
   assert.equal(await storedBytes(page, "<img src=x>"), null);
+  page.assertQuiet();
+  await browser.close();
+});
+
+// What the page's Sdílet shows for the dictionary: the link, whether a QR code is drawn or why
+// not; or the report that refuses it.
+async function shared(page, name) {
+  await openTools(page);
+  await page.select("#download-name", name);
+  await page.$eval("#import-report", (report) => (report.textContent = ""));
+  await page.click("#share");
+  await page.waitForFunction(() => !document.getElementById("sharing").hidden ||
+                                   document.getElementById("import-report").textContent !== "");
+  return page.evaluate(() => {
+    const text = (id) => document.getElementById(id)?.textContent ?? null;
+    if (document.getElementById("sharing").hidden) return { refusal: text("import-report") };
+    return { link: document.getElementById("share-link").value, drawn: Boolean(document.getElementById("share-qr")),
+             qrRefusal: text("share-qr-refused") };
+  });
+}
+
+// The QR code on the page's canvas as zbarimg reads it from a screenshot.
+async function decodedQr(page) {
+  const image = path.join(directory, "page-code.png");
+  await (await page.$("#share-qr")).screenshot({ path: image });
+  // Its complaints of a missing system bus on stderr are no finding.
+  return execFileSync("zbarimg", ["--quiet", "--raw", image], { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+}
+
+test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", async () => {
+  const { link } = made("Třída 7.A");
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, link);
+  assert.ok(await answer(page, true));
+  await report(page);
+  const sharing = await shared(page, "Třída 7.A");
+  assert.deepEqual(sharing, { link, drawn: true, qrRefusal: null });
+  assert.equal(await decodedQr(page), link);
+  assert.equal(await page.$eval("#share-qr", (code) => code.getAttribute("aria-label")), "QR kód odkazu na slovník Třída 7.A");
+
+  // The starter's 182 verbs make a link, but a code no phone reads across a classroom.
+  const starterLink = linkTo(starterCopy());
+  assert.deepEqual(await shared(page, "TuLo"), {
+    link: starterLink, drawn: false,
+    qrRefusal: `QR kód se nekreslí: odkaz o ${starterLink.length} znacích dá QR kód větší než verze 20, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
+  });
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("Sdílet refuses what no link carries, with morvex-dict's count and reasons", async () => {
+  // Six hundred verbs of letters deflate cannot fold: far longer than a link carries.
+  let seed = 7;
+  const letters = () => Array.from({ length: 8 }, () => String.fromCharCode(97 + ((seed = (seed * 48271) % 2147483647) % 26))).join("");
+  const many = Array.from({ length: 600 }, () => [letters(), letters(), letters(), letters()].join("\t")).join("\n") + "\n";
+  const list = path.join(directory, "many.tsv");
+  fs.writeFileSync(list, many);
+  const dictionary = path.join(directory, "velky");
+  execFileSync(MORVEX_DICT, ["import", "-q", list, dictionary]);
+  let refused;
+  try {
+    linkTo(dictionary);
+  } catch (error) {
+    refused = error.stderr.toString();
+  }
+  const length = /(\d+) (characters|znaků)/.exec(refused)?.[1];
+  assert.ok(length > 4000, refused);
+
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  assert.equal((await importFile(page, list, "velky")).refused, false);
+  assert.equal((await importFile(page, list, "a:b")).refused, false);
+  assert.deepEqual(await shared(page, "velky"), {
+    refusal: `Slovník velky nelze sdílet: odkaz by měl ${length} znaků a chatovací programy a prohlížeče přenesou celé jen odkazy do 4000 znaků: rozdělte seznam`,
+  });
+  assert.deepEqual(await shared(page, "a:b"), {
+    refusal: "Slovník a:b nelze sdílet: „a:b“ nemůže být názvem v odkazu: název v odkazu má nejvýš 64 bajtů, žádný ze znaků / \\ : * ? \" < > | ani řídicí znaky a nezačíná tečkou",
+  });
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("Kopírovat odkaz puts the link on the clipboard", { skip: BROWSER !== "chromium" && "only Chromium lets a test read the clipboard" }, async () => {
+  const { link } = made("kopie");
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  await browser.defaultBrowserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  const page = await openSite(browser, link);
+  assert.ok(await answer(page, true));
+  await report(page);
+  assert.equal((await shared(page, "kopie")).link, link);
+  await page.click("#share-copy");
+  await page.waitForFunction(() => document.getElementById("share-status").textContent !== "");
+  assert.equal(await page.$eval("#share-status", (status) => status.textContent), "Odkaz je zkopírován.");
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+  page.assertQuiet();
+  await browser.close();
+});
+
+test("with the server gone, a link still opens and a shared dictionary still draws its code", async () => {
+  const own = await startSite();
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, own.url);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  // Shared once while online: the sharing's own file is then kept.
+  assert.equal((await shared(page, "TuLo")).link, linkTo(starterCopy(), own.url));
+  own.close();
+  own.closeAllConnections();
+  const { link } = made("offline", VERBS, own.url);
+  // Away first: a link that differs only in its fragment would not load the page again.
+  await page.goto("about:blank");
+  await page.goto(link, { waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  assert.ok(await answer(page, true));
+  assert.equal(await report(page), "Slovník offline je nahrán: 4 slovesa.");
+  assert.equal((await shared(page, "offline")).link, link);
+  assert.equal(await decodedQr(page), link);
   page.assertQuiet();
   await browser.close();
 });

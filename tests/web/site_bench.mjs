@@ -26,23 +26,28 @@ const LISTING_RATIO_BAR = 2;
 const LISTINGS = 7;
 const BIG_DICTIONARY = 65535;
 
-// Every file of the site, gzipped at the strongest level.
+// What a first visit fetches, gzipped at the strongest level: the files the service worker keeps
+// at once, and itself; beside it, what the page fetches only when asked (the sharing).
 function siteSize() {
   if (!SITE || !fs.existsSync(path.join(SITE, "index.html"))) {
     console.error(`no built site at ${SITE} (make web, and MORVEX_WEB_SITE naming it)`);
     process.exit(2);
   }
-  let total = 0;
-  for (const name of fs.readdirSync(SITE).sort()) {
-    const file = path.join(SITE, name);
-    if (!fs.statSync(file).isFile()) continue;
-    const bytes = fs.readFileSync(file);
-    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
-    total += gzipped;
-    console.log(`  ${name.padEnd(24)} ${String(bytes.length).padStart(8)} B ` +
-                `${String(gzipped).padStart(8)} B gzipped`);
-  }
-  figure("site, gzipped", total / 1024, SITE_BAR_BYTES / 1024, "kB");
+  const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+  const listed = (name) => JSON.parse(new RegExp(`const ${name} = (\\[.*\\]);`).exec(worker)[1]);
+  const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
+  const show = (names) => {
+    let total = 0;
+    for (const name of names) {
+      total += gzipped(name);
+      console.log(`  ${name.padEnd(24)} ${String(fs.statSync(path.join(SITE, name)).size).padStart(8)} B ` +
+                  `${String(gzipped(name)).padStart(8)} B gzipped`);
+    }
+    return total;
+  };
+  const first = show([...listed("FILES").filter((name) => name !== "./"), "sw.js"]);
+  figure("site at the first visit, gzipped", first / 1024, SITE_BAR_BYTES / 1024, "kB");
+  console.log(`  fetched when asked: ${(show(listed("LATER")) / 1024).toFixed(1)} kB gzipped`);
 }
 
 // Each load on a fresh profile: from the navigation's start to the menu's first frame.

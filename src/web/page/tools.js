@@ -11,6 +11,7 @@ const tools = {
     byId("import").addEventListener("click", () => this.importFile());
     byId("download-slv").addEventListener("click", () => this.download(false));
     byId("download-tsv").addEventListener("click", () => this.download(true));
+    byId("share").addEventListener("click", () => this.share());
     byId("tools-open").addEventListener("click", () => this.open(byId("dictionaries").hidden));
     byId("tools-close").addEventListener("click", () => this.open(false));
     byId("dictionaries").addEventListener("keydown", (event) => {
@@ -31,7 +32,7 @@ const tools = {
   // under a screen that holds one open.
   enable(menuWaits) {
     const usable = menuWaits && storage.loaded;
-    for (const id of ["import", "download-slv", "download-tsv", "download-name"])
+    for (const id of ["import", "download-slv", "download-tsv", "download-name", "share"])
       byId(id).disabled = !usable;
     if (usable) this.listNames();
     if (usable && location.hash.startsWith("#slovnik=")) this.openLink();
@@ -162,6 +163,23 @@ const tools = {
     return bytes;
   },
 
+  // The link to the chosen dictionary, shown with its copy, share and QR code, or why not.
+  async share() {
+    const name = byId("download-name").value;
+    if (!name || !page.menuWaits) return;
+    byId("sharing").hidden = true;
+    const tsv = this.tsvOf(name);
+    if (!tsv) return;
+    const made = await dictionaryLink(name, tsv);
+    if (made.problem) return this.report("Slovník " + name + " nelze sdílet: " + made.problem, true);
+    try {
+      await sharingLoaded();
+    } catch (error) {
+      return this.report("Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link, true);
+    }
+    window["morvexShare"](byId("sharing"), name, verbs(FILES.readFile(name + ".slv").length / 52), made.link);
+  },
+
   download(asTsv) {
     const name = byId("download-name").value;
     if (!name || !page.menuWaits) return;
@@ -177,6 +195,24 @@ const tools = {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   },
 };
+
+// The handing over (copying, the share sheet, the QR code and its encoder) is a file of its own,
+// fetched the first time a dictionary is shared, so that a page that never shares never loads it.
+let sharing = null;
+function sharingLoaded() {
+  if (sharing) return sharing;
+  sharing = new Promise((loaded, failed) => {
+    const script = document.createElement("script");
+    script.src = "share.js";
+    script.onload = loaded;
+    script.onerror = () => {
+      sharing = null;
+      failed();
+    };
+    document.head.appendChild(script);
+  });
+  return sharing;
+}
 
 // morvex-dict's advice names its command line's options; the page's are the controls above.
 function inPageWords(text) {
