@@ -122,6 +122,8 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
     [link.slice(0, -6), "Odkaz je poškozený."],
     [server.url + "#slovnik=..%2Fa" + data, "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce."],
     [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), "Odkaz je poškozený."],
+    [server.url + "#slovnik=a%07b" + data, "Znak „\x07“ program napsat neumí: název smí mít písmena i s diakritikou, číslice, mezery a znaménka."],
+    [link + "A".repeat(4000), "Odkaz je poškozený."],
   ]) {
     const page = await openSite(browser, cut);
     assert.equal(await answer(page, true), null);
