@@ -67,6 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Upstream version 2.0, first Debian revision; the file keeps the name of the upstream version.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# morvex loads libasound as a drill first sounds, so dpkg-shlibdeps does not find it in the binary:
+# the first version with every function the program looks up there.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.18)")
 # The debug information stays in the build tree's unstripped binaries, which gdb finds by their
 # build ID; CPack's own -dbgsym package lists its files by the build machine's paths.
 set(CPACK_STRIP_FILES ON)

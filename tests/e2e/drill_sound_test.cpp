@@ -2,7 +2,9 @@
 // over the null device, and the recording is measured back, note by note.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "drill_session.hpp"
 #include "file_growth.hpp"
@@ -23,6 +25,15 @@ Launch recorded_into(const testing::AlsaRecording& recording) {
     Launch launch;
     launch.environment.push_back("ALSA_CONFIG_PATH=" + recording.config_path());
     return launch;
+}
+
+// Whether the process has the library of that name mapped, under its file's full version too.
+bool maps_library(pid_t pid, const std::string& name) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    EXPECT_TRUE(maps) << "no maps of process " << pid;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/" + name) != std::string::npos) return true;
+    return false;
 }
 
 double milliseconds_between(Clock::time_point from, Clock::time_point to) {
@@ -129,6 +140,18 @@ TEST_F(DrillSoundTest, ARightAndAWrongAnswerPlayTheTuneAndThenTheBuzz) {
     report("enter_to_first_note_sounding", stream_start + tones[0].start_ms, "ms");
     ASSERT_TRUE(verdict_shown);
     report("enter_to_verdict_shown", milliseconds_between(right_enter, *verdict_shown), "ms");
+}
+
+// Nothing of the sound library is loaded before the first frame, and it is there once a drill
+// starts, in time for the first verdict.
+TEST_F(DrillSoundTest, TheSoundLibraryIsLoadedAsTheDrillStartsAndNotBefore) {
+    EXPECT_FALSE(maps_library(session.pid(), "libasound.so.2"));
+    ASSERT_TRUE(start_drill(session, "b", "slovnik"));
+    EXPECT_TRUE(maps_library(session.pid(), "libasound.so.2"));
+    answer(BEGIN);
+    ASSERT_TRUE(session.wait_for(return_prompt_on(18)));
+    end_run();
+    EXPECT_EQ(recorded_tones().size(), 3u);
 }
 
 // The drill's fresh way back into the menu switches the sound on again only once the drill ends.

@@ -2,6 +2,9 @@
 // keys a learner would type, timing screens the moment they are whole.
 #include "pty_measurements.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -180,6 +183,15 @@ Condition question_shown() {
     };
 }
 
+// A binary just built is dirty in the page cache until the kernel writes it back, and
+// smaps_rollup counts its mapped pages as the process's private dirty memory meanwhile.
+void write_back(const char* binary) {
+    const int file = ::open(binary, O_RDONLY | O_CLOEXEC);
+    const bool synced = file >= 0 && ::fsync(file) == 0;
+    if (file >= 0) ::close(file);
+    if (!synced) throw std::runtime_error(std::string("cannot write back ") + binary);
+}
+
 } // namespace
 
 StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs) {
@@ -208,6 +220,8 @@ StartFigures measure_start(const Workbench& bench, SoundConfig sound, int runs) 
 }
 
 StartPairs measure_start_pairs(const Workbench& bench, int pairs) {
+    write_back(MORVEX_BINARY);
+    write_back(NCURSES_REFERENCE_BINARY);
     const std::filesystem::path frame_file = bench.directory / "silent-menu.frame";
     const std::vector<std::string> frame =
         capture_menu_frame(bench, SoundConfig::silent, frame_file);

@@ -9,7 +9,6 @@
 // by the same clock as the tones, so that the queue neither drains nor grows at a hand-over.
 #include "console/sound/alsa_tone.hpp"
 
-#include <alsa/asoundlib.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -18,7 +17,9 @@
 #include <chrono>
 #include <csignal>
 #include <system_error>
+#include <utility>
 
+#include "console/sound/alsa_library.hpp"
 #include "console/sound/monotonic_clock.hpp"
 
 namespace morvex {
@@ -54,14 +55,14 @@ void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 // The stream starts with the first frame written, not once the queue is full, and a write takes
 // whatever room there is: by default ALSA refuses a write outright while less than a period is
 // free, though part of it would fit.
-bool start_on_first_frame(snd_pcm_t* pcm) {
+bool start_on_first_frame(const AlsaLibrary& alsa, snd_pcm_t* pcm) {
     snd_pcm_sw_params_t* params = nullptr;
-    if (snd_pcm_sw_params_malloc(&params) < 0) return false;
-    const bool done = snd_pcm_sw_params_current(pcm, params) == 0 &&
-                      snd_pcm_sw_params_set_start_threshold(pcm, params, 1) == 0 &&
-                      snd_pcm_sw_params_set_avail_min(pcm, params, 1) == 0 &&
-                      snd_pcm_sw_params(pcm, params) == 0;
-    snd_pcm_sw_params_free(params);
+    if (alsa.pcm_sw_params_malloc(&params) < 0) return false;
+    const bool done = alsa.pcm_sw_params_current(pcm, params) == 0 &&
+                      alsa.pcm_sw_params_set_start_threshold(pcm, params, 1) == 0 &&
+                      alsa.pcm_sw_params_set_avail_min(pcm, params, 1) == 0 &&
+                      alsa.pcm_sw_params(pcm, params) == 0;
+    alsa.pcm_sw_params_free(params);
     return done;
 }
 
@@ -84,20 +85,23 @@ class AllSignalsBlocked {
 
 } // namespace
 
-std::unique_ptr<AlsaTone> AlsaTone::open(const char* device) {
+std::unique_ptr<AlsaTone> AlsaTone::open(const char* device, const char* library) {
     const AllSignalsBlocked blocked;
-    snd_lib_error_set_handler(ignore_alsa_error);
+    std::unique_ptr<const AlsaLibrary> alsa = AlsaLibrary::load(library);
+    if (!alsa) return nullptr;
+    alsa->lib_error_set_handler(ignore_alsa_error);
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+    if (alsa->pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
     snd_pcm_uframes_t buffer_frames = 0;
     snd_pcm_uframes_t period_frames = 0;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                           SAMPLE_RATE, 1, QUEUE_CAPACITY_US) < 0 ||
-        !start_on_first_frame(pcm) || snd_pcm_get_params(pcm, &buffer_frames, &period_frames) < 0) {
-        snd_pcm_close(pcm);
+    if (alsa->pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                             SAMPLE_RATE, 1, QUEUE_CAPACITY_US) < 0 ||
+        !start_on_first_frame(*alsa, pcm) ||
+        alsa->pcm_get_params(pcm, &buffer_frames, &period_frames) < 0) {
+        alsa->pcm_close(pcm);
         return nullptr;
     }
-    std::unique_ptr<AlsaTone> tone(new AlsaTone(pcm, buffer_frames));
+    std::unique_ptr<AlsaTone> tone(new AlsaTone(std::move(alsa), pcm, buffer_frames));
     try {
         tone->keeper_ = std::thread([tone = tone.get()] { tone->keep_stream_running(); });
     } catch (const std::system_error&) {
@@ -106,8 +110,10 @@ std::unique_ptr<AlsaTone> AlsaTone::open(const char* device) {
     return tone;
 }
 
-AlsaTone::AlsaTone(snd_pcm_t* pcm, std::size_t buffer_frames)
-    : pcm_(pcm), buffer_frames_(buffer_frames), wave_(SAMPLE_RATE, AMPLITUDE) {}
+AlsaTone::AlsaTone(std::unique_ptr<const AlsaLibrary> alsa, snd_pcm_t* pcm,
+                   std::size_t buffer_frames)
+    : alsa_(std::move(alsa)), pcm_(pcm), buffer_frames_(buffer_frames),
+      wave_(SAMPLE_RATE, AMPLITUDE) {}
 
 AlsaTone::~AlsaTone() {
     {
@@ -116,7 +122,7 @@ AlsaTone::~AlsaTone() {
     }
     wake_.notify_all();
     if (keeper_.joinable()) keeper_.join();
-    snd_pcm_close(pcm_);
+    alsa_->pcm_close(pcm_);
 }
 
 void AlsaTone::tone_on(unsigned hertz) {
@@ -151,7 +157,7 @@ void AlsaTone::tone_off() {
     wave_.set_frequency(0);
     {
         const std::lock_guard lock(mutex_);
-        if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return;
+        if (alsa_->pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return;
         const timespec from = start_of_next_frames();
         write_silence(TRAILER_FRAMES);
         written_until_ = after_ns(from, ns_for_frames(TRAILER_FRAMES));
@@ -164,9 +170,9 @@ void AlsaTone::tone_off() {
 // them; from now when the stream (re)starts, or when what it holds has played out already.
 timespec AlsaTone::start_of_next_frames() {
     const timespec now = monotonic_now();
-    const snd_pcm_sframes_t available = snd_pcm_avail(pcm_);
-    if (available < 0) snd_pcm_recover(pcm_, static_cast<int>(available), 1);
-    if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) {
+    const snd_pcm_sframes_t available = alsa_->pcm_avail(pcm_);
+    if (available < 0) alsa_->pcm_recover(pcm_, static_cast<int>(available), 1);
+    if (alsa_->pcm_state(pcm_) != SND_PCM_STATE_RUNNING) {
         write_silence(LEAD_FRAMES);
         return now;
     }
@@ -186,12 +192,12 @@ void AlsaTone::keep_stream_running() {
 }
 
 bool AlsaTone::write_due_silence() {
-    const snd_pcm_sframes_t available = snd_pcm_avail(pcm_);
-    const snd_pcm_state_t state = snd_pcm_state(pcm_);
+    const snd_pcm_sframes_t available = alsa_->pcm_avail(pcm_);
+    const snd_pcm_state_t state = alsa_->pcm_state(pcm_);
     if (available < 0 || state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SUSPENDED) {
         // It ran dry all the same (the process was stopped, the machine slept): set it going now
         // rather than when the next tone is due, which may be too late for a new server stream.
-        if (snd_pcm_recover(pcm_, available < 0 ? static_cast<int>(available) : -EPIPE, 1) < 0)
+        if (alsa_->pcm_recover(pcm_, available < 0 ? static_cast<int>(available) : -EPIPE, 1) < 0)
             return false;
         write_silence(LEAD_FRAMES);
         written_until_ = monotonic_now();
@@ -234,16 +240,16 @@ std::size_t AlsaTone::write_wave(std::size_t frames) {
 
 void AlsaTone::write_silence(std::size_t frames) {
     static constexpr std::array<std::int16_t, LEAD_FRAMES> silence{};
-    if (frames > 0) snd_pcm_writei(pcm_, silence.data(), std::min(frames, silence.size()));
+    if (frames > 0) alsa_->pcm_writei(pcm_, silence.data(), std::min(frames, silence.size()));
 }
 
 std::size_t AlsaTone::write_frames(std::span<const std::int16_t> frames) {
-    snd_pcm_sframes_t result = snd_pcm_writei(pcm_, frames.data(), frames.size());
+    snd_pcm_sframes_t result = alsa_->pcm_writei(pcm_, frames.data(), frames.size());
     if (result == -EPIPE || result == -ESTRPIPE) {
         // The queue ran dry (or the machine slept): restart it ahead of the clock again.
-        snd_pcm_recover(pcm_, static_cast<int>(result), 1);
+        alsa_->pcm_recover(pcm_, static_cast<int>(result), 1);
         write_silence(LEAD_FRAMES);
-        result = snd_pcm_writei(pcm_, frames.data(), frames.size());
+        result = alsa_->pcm_writei(pcm_, frames.data(), frames.size());
     }
     return result > 0 ? static_cast<std::size_t>(result) : 0;
 }

@@ -16,13 +16,17 @@ struct _snd_pcm;
 
 namespace morvex {
 
+struct AlsaLibrary;
+
 class AlsaTone : public ToneGenerator {
   public:
     static constexpr unsigned SAMPLE_RATE = 48000;
+    static constexpr const char* LIBRARY = "libasound.so.2";
 
-    // Opens the PCM without waiting for a busy device, and without a word on stderr; null when
-    // ALSA has no usable device under that name.
-    static std::unique_ptr<AlsaTone> open(const char* device = "default");
+    // Loads the library and opens the PCM without waiting for a busy device, and without a word
+    // on stderr; null when the library is missing or has no usable device under that name.
+    static std::unique_ptr<AlsaTone> open(const char* device = "default",
+                                          const char* library = LIBRARY);
     ~AlsaTone() override;
     AlsaTone(const AlsaTone&) = delete;
     AlsaTone& operator=(const AlsaTone&) = delete;
@@ -36,7 +40,7 @@ class AlsaTone : public ToneGenerator {
     void tone_off() override;
 
   private:
-    AlsaTone(_snd_pcm* pcm, std::size_t buffer_frames);
+    AlsaTone(std::unique_ptr<const AlsaLibrary> alsa, _snd_pcm* pcm, std::size_t buffer_frames);
     timespec start_of_next_frames();
     // The keeper's thread: between tones it writes silence by the clock, so that a stream once
     // started does not run dry while the learner types.
@@ -48,6 +52,7 @@ class AlsaTone : public ToneGenerator {
     std::size_t write_frames(std::span<const std::int16_t> frames);
     void write_silence(std::size_t frames);
 
+    const std::unique_ptr<const AlsaLibrary> alsa_;
     _snd_pcm* pcm_;
     const std::size_t buffer_frames_;
     // Only the caller's thread plays the wave.

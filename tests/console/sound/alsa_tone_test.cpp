@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <numeric>
+#include <ostream>
 #include <unistd.h>
 
 #include "console/sound/alsa_tone.hpp"
@@ -63,13 +64,27 @@ TEST(AlsaToneTest, RecordsTheTuneAndTheBuzzAtTheirPitchesAndLengths) {
     EXPECT_GT(tones[3].start_ms, tones[2].start_ms + tones[2].length_ms);
 }
 
-TEST(AlsaToneTest, AMissingDeviceIsReportedToTheCallerAndNotOnStderr) {
+// Each way sound can be missing leaves the caller to fall back, as a machine without a sound card
+// does, and prints nothing over the frame.
+struct MissingSound {
+    const char* what;
+    const char* device;
+    const char* library;
+};
+
+void PrintTo(const MissingSound& sound, std::ostream* out) {
+    *out << sound.what;
+}
+
+class AlsaToneMissingTest : public ::testing::TestWithParam<MissingSound> {};
+
+TEST_P(AlsaToneMissingTest, IsReportedToTheCallerAndNotOnStderr) {
     std::fflush(stderr);
     const int saved_stderr = dup(STDERR_FILENO);
     std::FILE* captured = std::tmpfile();
     ASSERT_NE(captured, nullptr);
     dup2(fileno(captured), STDERR_FILENO);
-    const std::unique_ptr<AlsaTone> tone = AlsaTone::open("morvex_no_such_device");
+    const std::unique_ptr<AlsaTone> tone = AlsaTone::open(GetParam().device, GetParam().library);
     std::fflush(stderr);
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
@@ -78,6 +93,14 @@ TEST(AlsaToneTest, AMissingDeviceIsReportedToTheCallerAndNotOnStderr) {
     EXPECT_EQ(lseek(fileno(captured), 0, SEEK_END), 0);
     std::fclose(captured);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, AlsaToneMissingTest,
+    ::testing::Values(MissingSound{"NoSuchDevice", "morvex_no_such_device", AlsaTone::LIBRARY},
+                      MissingSound{"NoLibrary", "default", "libmorvex_no_such_library.so.2"},
+                      // A library that loads but is not ALSA's.
+                      MissingSound{"NotTheAlsaLibrary", "default", "libc.so.6"}),
+    [](const ::testing::TestParamInfo<MissingSound>& each) { return each.param.what; });
 
 } // namespace
 } // namespace morvex::testing
