@@ -229,6 +229,42 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   await browser.close();
 });
 
+test("Jak soubor číst: each control reads the file as morvex-dict's option does, not as the file suggests", async () => {
+  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const page = await openSite(browser, server.url);
+  const directory = scratchDirectory("morvex-reading-");
+  const cases = [
+    // ISO-8859-2's š is Windows-1250's ą.
+    { file: "enc.txt", bytes: Buffer.from("sew\t\xb9\xedt\tsewed\tsewn\n", "latin1"), control: ["#import-encoding", "4"], option: ["--encoding", "windows-1250"] },
+    { file: "sep.csv", bytes: Buffer.from("go,jít,went,gone\n"), control: ["#import-separator", "59"], option: ["--separator", "semicolon"] },
+    { file: "hdr.tsv", bytes: Buffer.from("základ\tvýznam\tminulý\tpříčestí\ngo\tjít\twent\tgone\n"), control: ["#import-header", "0"], option: ["--no-header"] },
+    { file: "html.tsv", bytes: Buffer.from("<b>go</b>\tjít\twent\tgone\n"), control: ["#import-html", "1"], option: ["--html"] },
+  ];
+  const imported = (file, name) => importFile(page, file, name).then(async (report) =>
+    report.refused ? null : await download(page, name, "#download-slv"));
+  const tool = (file, options) => {
+    const target = path.join(directory, "tool.slv");
+    fs.rmSync(target, { force: true });
+    const run = spawnSync(MORVEX_DICT, ["import", "-q", ...options, file, target]);
+    return run.status === 0 ? fs.readFileSync(target) : null;
+  };
+  for (const [index, { file, bytes, control, option }] of cases.entries()) {
+    const source = path.join(directory, file);
+    fs.writeFileSync(source, bytes);
+    const asSuggested = await imported(source, `bez${index}`);
+    await openTools(page);
+    await page.select(...control);
+    const asChosen = await imported(source, `s${index}`);
+    await openTools(page);
+    await page.select(control[0], control[0] === "#import-separator" ? "0" : "-1");
+    assert.deepEqual(asSuggested, tool(source, []), file);
+    assert.deepEqual(asChosen, tool(source, option), `${file} ${option.join(" ")}`);
+    assert.notDeepEqual(asChosen, asSuggested, `${file}: the control changed nothing`);
+  }
+  page.assertQuiet();
+  await browser.close();
+});
+
 test("an import asks before it replaces a dictionary, and refuses a list without verbs", async () => {
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, server.url);
