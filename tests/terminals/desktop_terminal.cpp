@@ -18,6 +18,7 @@ constexpr auto READ_STEP = 100ms;
 // GNOME Terminal's profile when no list of profiles names another.
 constexpr const char* GNOME_PROFILE =
     "/org/gnome/terminal/legacy/profiles:/:b1dcc9dd-5262-4d8d-a863-c897e6d979b9/";
+constexpr const char* KONSOLE_SELECT_ALL = "Ctrl+Shift+F12";
 
 const char* binary_of(DesktopTerminal::Kind kind) {
     switch (kind) {
@@ -47,6 +48,7 @@ std::string DesktopTerminal::missing_program(Kind kind) {
     std::vector<std::string> programs = {"Xvfb", "xdotool", "xwd", binary_of(kind)};
     if (needs_bus(kind)) programs.push_back("dbus-daemon");
     if (kind == Kind::gnome_terminal) programs.push_back("dconf");
+    if (kind != Kind::kitty) programs.push_back("xclip");
     for (const std::string& program : programs)
         if (installed(program).empty()) return program;
     return "";
@@ -59,6 +61,7 @@ DesktopTerminal::DesktopTerminal(const XDisplay& display, Kind kind, bool light,
     ::chmod((home_.path() / "run").c_str(), 0700);
     if (needs_bus(kind)) start_session_bus();
     if (light) write_light_profile();
+    if (kind == Kind::konsole) write_konsole_shortcuts();
     terminal_ =
         std::make_unique<BackgroundProcess>(command_line(light, command), environment(), directory);
     find_window();
@@ -106,6 +109,18 @@ void DesktopTerminal::write_light_profile() {
         std::ofstream(profiles / "Light.profile") << "[Appearance]\nColorScheme=BlackOnWhite\n"
                                                      "[General]\nName=Light\nParent=FALLBACK/\n";
     }
+}
+
+// Konsole's Select All, which takes the history too, has no shortcut of its own: the fresh HOME
+// gives it one that nothing else of Konsole's is bound to. A file older than Konsole's own keeps
+// only its shortcuts, merged into Konsole's menus.
+void DesktopTerminal::write_konsole_shortcuts() {
+    const std::filesystem::path interface = home_.path() / ".local/share/kxmlgui5/konsole";
+    std::filesystem::create_directories(interface);
+    std::ofstream(interface / "sessionui.rc")
+        << "<!DOCTYPE gui SYSTEM \"kpartgui.dtd\">\n<gui name=\"session\" version=\"1\">\n"
+           "<ActionProperties>\n<Action name=\"select-all\" shortcut=\""
+        << KONSOLE_SELECT_ALL << "\"/>\n</ActionProperties>\n</gui>\n";
 }
 
 std::vector<std::string> DesktopTerminal::command_line(bool light,
@@ -196,15 +211,63 @@ std::optional<WindowImage> DesktopTerminal::capture() const {
     return wait_for_image([this] { return capture(); }, check, timeout, image_);
 }
 
-// kitty reads its history out through its remote control; the others give a program no way to.
-std::optional<std::string> DesktopTerminal::history() const {
-    if (kind_ != Kind::kitty) return std::nullopt;
+std::optional<std::string> DesktopTerminal::history() {
+    focus();
+    switch (kind_) {
+    case Kind::gnome_terminal:
+        drag_over_history();
+        return copied({"ctrl+shift+c"});
+    case Kind::konsole:
+        return copied({KONSOLE_SELECT_ALL, "ctrl+shift+c"});
+    case Kind::alacritty:
+        // No Select All: in vi mode, from the history's top (g) a selection of whole lines (V)
+        // to its bottom (G), copied (y).
+        return copied({"ctrl+shift+space", "g", "shift+v", "shift+g", "y"});
+    case Kind::kitty:
+        return kitty_history();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DesktopTerminal::kitty_history() const {
     const CommandResult text = run_command({installed("kitty"), "@", "--to",
                                             "unix:" + (home_.path() / "run" / "kitty").string(),
                                             "get-text", "--extent", "all"},
                                            environment());
     if (text.status != 0) return std::nullopt;
     return text.output;
+}
+
+// VTE's Select All takes the screen only, not the scrollback: the button pressed on the last
+// row, the view scrolled to the history's top (Shift+Home) during the drag, and released above
+// the first row, which VTE takes as the first row's start.
+void DesktopTerminal::drag_over_history() {
+    const std::optional<WindowImage> shown = capture();
+    if (!shown) return;
+    const std::string window = std::to_string(window_);
+    const int middle = shown->width() / 2;
+    xdotool({"mousemove", "--window", window, std::to_string(middle),
+             std::to_string(shown->height() - 2), "mousedown", "1"});
+    xdotool({"mousemove", "--window", window, std::to_string(middle),
+             std::to_string(shown->height() / 2)});
+    xdotool({"key", "shift+Home"});
+    xdotool({"mousemove", "--window", window, "0", "0", "mouseup", "1"});
+}
+
+// The keys that select and copy, then what the terminal copied. The display is the test's own,
+// so the clipboard is empty until the terminal copies to it.
+std::string DesktopTerminal::copied(const std::vector<std::string>& keys) const {
+    std::vector<std::string> arguments = {"key"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    xdotool(arguments);
+    const Clock::time_point deadline = Clock::now() + 10s;
+    for (;;) {
+        const CommandResult clipboard =
+            run_command({installed("xclip"), "-selection", "clipboard", "-out"}, environment());
+        if ((clipboard.status == 0 && !clipboard.output.empty()) || Clock::now() >= deadline)
+            return clipboard.output;
+        std::this_thread::sleep_for(READ_STEP);
+    }
 }
 
 std::optional<ScreenGrid> find_screen(const WindowImage& image) {

@@ -1,6 +1,7 @@
 // GNOME Terminal, Konsole, alacritty and kitty on a display of the test's own, in their default
 // or a light profile: started with a fresh HOME (and, for GNOME Terminal, a D-Bus session of its
-// own), typed into and scrolled with the wheel by xdotool, read back by their pixels.
+// own), typed into and scrolled with the wheel by xdotool, read back by their pixels and their
+// history's text.
 #pragma once
 
 #include <chrono>
@@ -45,16 +46,22 @@ class DesktopTerminal {
     std::optional<WindowImage> capture() const;
     const WindowImage& image() const { return *image_; }
 
-    // The terminal's whole history and screen as text, where it lets a program read it.
-    std::optional<std::string> history() const;
+    // The terminal's whole history and screen as text: kitty's from its remote control, the
+    // others' selected whole and copied, as a user would, then read from the clipboard (empty
+    // when nothing arrives there). Leaves the selection standing.
+    std::optional<std::string> history();
 
   private:
     std::vector<std::string> command_line(bool light, const std::string& wrapped) const;
     std::vector<std::string> environment() const;
     void start_session_bus();
     void write_light_profile();
+    void write_konsole_shortcuts();
     void find_window();
     void xdotool(std::vector<std::string> arguments) const;
+    std::optional<std::string> kitty_history() const;
+    void drag_over_history();
+    std::string copied(const std::vector<std::string>& keys) const;
 
     const XDisplay& display_;
     Kind kind_;

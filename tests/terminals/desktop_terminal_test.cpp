@@ -218,7 +218,11 @@ TEST_P(DesktopTerminalTest, TheWheelIsHarmlessTheCursorSeenBlinkDrawnAndTheHisto
             ++frames;
         }
     }
-    EXPECT_NE(history->find("shell line 17\n"), std::string::npos) << *history;
+    // The first line shows the text read reaches back to the history's start.
+    for (const int shell_line : {1, 17})
+        EXPECT_NE(history->find("shell line " + std::to_string(shell_line) + "\n"),
+                  std::string::npos)
+            << *history;
     ASSERT_GE(last_shell_line, 0) << *history;
     EXPECT_GT(first_frame_line, last_shell_line) << *history;
     EXPECT_LE(first_frame_line - last_shell_line, 2) << "blank lines before the frame\n"
