@@ -79,10 +79,12 @@ XDisplay::XDisplay() {
     if (xvfb.empty()) return;
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
-    // Xvfb writes the display it found free on descriptor 3 once it takes connections.
+    // Xvfb writes the display it found free on descriptor 3 once it takes connections. It would
+    // reset itself whenever its last client leaves (an xdotool call before the emulator is up),
+    // refusing whoever connects meanwhile: it is told not to.
     server_ = std::make_unique<BackgroundProcess>(
         std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0", "1600x1000x24",
-                                 "-nolisten", "tcp"},
+                                 "-nolisten", "tcp", "-noreset"},
         test_environment(), std::filesystem::path("/"), pipe_ends[1], 3);
     ::close(pipe_ends[1]);
     std::string number;
