@@ -270,15 +270,16 @@ std::string DesktopTerminal::copied(const std::vector<std::string>& keys) const 
     }
 }
 
+bool mostly_black_row(const WindowImage& image, int y) {
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += black(image.at(x, y));
+    return 2 * count >= image.width();
+}
+
 std::optional<ScreenGrid> find_screen(const WindowImage& image) {
-    auto mostly_black_row = [&image](int y) {
-        int count = 0;
-        for (int x = 0; x < image.width(); ++x) count += black(image.at(x, y));
-        return 2 * count >= image.width();
-    };
     int top = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y)
-        if (mostly_black_row(y)) {
+        if (mostly_black_row(image, y)) {
             if (top < 0) top = y;
             bottom = y;
         }

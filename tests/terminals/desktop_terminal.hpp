@@ -82,5 +82,7 @@ struct ScreenGrid {
     }
 };
 std::optional<ScreenGrid> find_screen(const WindowImage& image);
+// Whether the pixel row is mostly the screen's black.
+bool mostly_black_row(const WindowImage& image, int y);
 
 } // namespace morvex::terminals

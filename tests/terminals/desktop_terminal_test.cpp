@@ -1,7 +1,9 @@
 // GNOME Terminal, Konsole, alacritty and kitty in their default and a light profile, each step
 // held to libvterm's frame: the wheel over the menu reaching the program as no keys, the cursor
 // seen at a name prompt and in a drill's answer, the verdict's blinking cells changing, and the
-// history after a run (with a resize in it) holding the shell's lines and one frame only.
+// history after a run (with a resize in it) holding the shell's lines and one frame only, and on a
+// light profile its own dark cursor back after the run.
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -67,6 +69,29 @@ int cells_changed(const WindowImage& one, const WindowImage& other, const e2e::C
                 !same_cell(one, other, grid->cell(column, row)))
                 ++changed;
     return changed;
+}
+
+// After the run the cursor stands in the first column of the shell's row below the last frame
+// (cells the size they had during the run): on a light profile it is the profile's own dark one
+// again, not the program's light grey.
+::testing::AssertionResult profile_cursor_below_frame(const WindowImage& image,
+                                                      const ScreenGrid& during) {
+    int below = image.height();
+    while (below > 0 && !mostly_black_row(image, below - 1)) --below;
+    if (below == 0 || below + during.cell_height > image.height())
+        return ::testing::AssertionFailure() << "no row below the last frame";
+    int dark = 0, light_grey = 0;
+    for (int y = below; y < below + during.cell_height; ++y)
+        for (int x = during.left; x < during.left + during.cell_width; ++x) {
+            const Rgb pixel = image.at(x, y);
+            dark += pixel.red < 100 && pixel.green < 100 && pixel.blue < 100;
+            light_grey += std::abs(pixel.red - 0xaa) < 24 && std::abs(pixel.green - 0xaa) < 24 &&
+                          std::abs(pixel.blue - 0xaa) < 24;
+        }
+    if (dark >= during.cell_height && light_grey < during.cell_height)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cursor below the frame has " << dark
+                                         << " dark and " << light_grey << " light grey pixels";
 }
 
 // The menu's longest row, trimmed: a line of the history holding it is a copy of a frame.
@@ -198,6 +223,12 @@ TEST_P(DesktopTerminalTest, TheWheelIsHarmlessTheCursorSeenBlinkDrawnAndTheHisto
     std::string exit_status;
     std::ifstream(status_) >> exit_status;
     EXPECT_EQ(exit_status, "0");
+    if (GetParam().light) {
+        const ScreenGrid during = *find_screen(menu);
+        EXPECT_TRUE(window.wait_for([&](const WindowImage& image) {
+            return profile_cursor_below_frame(image, during);
+        })) << "the cursor's colour after the run";
+    }
 
     const std::optional<std::string> history = window.history();
     if (!history) {
