@@ -39,9 +39,10 @@ function siteSize() {
   const show = (names) => {
     let total = 0;
     for (const name of names) {
-      total += gzipped(name);
+      const size = gzipped(name);
+      total += size;
       console.log(`  ${name.padEnd(24)} ${String(fs.statSync(path.join(SITE, name)).size).padStart(8)} B ` +
-                  `${String(gzipped(name)).padStart(8)} B gzipped`);
+                  `${String(size).padStart(8)} B gzipped`);
     }
     return total;
   };

@@ -58,11 +58,11 @@ async function dictionaryLink(name, tsv) {
   new DataView(data.buffer).setUint32(0, crc32(tsv));
   data.set(deflated, 4);
   // Percent-encoded as morvex-dict does it: every byte but letters, digits and - . _ ~.
-  const site = location.origin + location.pathname + "#slovnik=" +
+  const prefix = location.origin + location.pathname + "#slovnik=" +
     encodeURIComponent(name).replace(/[!'()*]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase()) + "&v1=";
-  const length = site.length + Math.ceil((data.length * 4) / 3);
+  const length = prefix.length + Math.ceil((data.length * 4) / 3);
   if (length > LINK_LIMIT)
     return { problem: `odkaz by měl ${length} znaků a chatovací programy a prohlížeče přenesou celé jen odkazy do ${LINK_LIMIT} znaků: rozdělte seznam` };
   const base64 = btoa(String.fromCharCode(...data));
-  return { link: site + base64.replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "") };
+  return { link: prefix + base64.replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "") };
 }
