@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/command_line.hpp"
+#include "app/journal_notices.hpp"
 #include "app/main_menu.hpp"
 #include "console/console.hpp"
 #include "console/sound/sound_device.hpp"
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
     }
     terminal->leave(console_grid());
     terminal.reset();
+    print_journal_notices();
     return status;
 }

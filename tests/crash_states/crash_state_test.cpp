@@ -133,11 +133,13 @@ class CrashStateTest : public HeadlessTest {
         return state;
     }
 
+    // A dictionary gets its own inode back; a journal is made anew, since a journal with a second
+    // name is one the program may not trust.
     void lay_out(const DiskState& state) const {
         for (const auto& entry : fs::directory_iterator(folder())) fs::remove(entry.path());
         for (const auto& [name, inode] : state.names) {
             const fs::path link = kept() / std::to_string(inode);
-            if (fs::exists(link)) fs::create_hard_link(link, name);
+            if (fs::exists(link) && !name.ends_with("-journal")) fs::create_hard_link(link, name);
             const auto bytes = state.bytes.find(inode);
             std::ofstream(name, std::ios::binary | std::ios::trunc)
                 << (bytes == state.bytes.end() ? std::string() : bytes->second);

@@ -167,9 +167,11 @@ TEST_F(DurableWriteTest, EachCreatedRecordIsSyncedBeforeTheNextEntryIsAsked) {
 }
 
 // The emptying is on the disk before the first record can be typed, so that a power cut never
-// leaves a new record among the old ones.
+// leaves a new record among the old ones; the journal's clearing before the emptying, so that no
+// block of an earlier write comes back into the emptied dictionary.
 TEST_F(DurableWriteTest, ACreatedDictionaryIsEmptiedOnTheDiskBeforeItsFirstRecordIsAsked) {
     write_file(dictionary(), record_bytes(numbered_entries(3)));
+    write_file(directory() / "verbs.slv-journal", std::string(88, '\0'));
     start();
     session->send("v");
     ASSERT_TRUE(session->wait_for(text_at(1, 4, testing::CREATING_NAME_PROMPT)));
@@ -187,6 +189,12 @@ TEST_F(DurableWriteTest, ACreatedDictionaryIsEmptiedOnTheDiskBeforeItsFirstRecor
         return call.call == "ftruncate" && on_file(call) && call.value(0) == 0;
     });
     ASSERT_TRUE(emptied) << testing::describe(log);
+    const auto journal_synced = find_call(log, [this](const LoggedCall& call) {
+        return call.call == "fdatasync" && call.names(directory() / "verbs.slv-journal") &&
+               call.value(0) == 0;
+    });
+    ASSERT_TRUE(journal_synced) << testing::describe(log);
+    EXPECT_LT(*journal_synced, *emptied) << testing::describe(log);
     const auto next_on_file = find_call(log, on_file, *emptied + 1);
     ASSERT_TRUE(next_on_file) << testing::describe(log);
     EXPECT_EQ(log[*next_on_file].call, "fdatasync") << testing::describe(log);
@@ -280,8 +288,14 @@ TEST_F(DurableWriteTest, ARefusedSyncEndsTheRunWith101AndTakesTheRecordBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dictionary());
+        std::filesystem::remove(directory() / "verbs.slv-journal");
         std::filesystem::remove(log_path());
-        if (c.file_before) write_file(dictionary(), record_bytes(numbered_entries(3)));
+        // A dictionary written before has its journal, cleared: refusing its sync is no full disk
+        // meeting a journal's first block.
+        if (c.file_before) {
+            write_file(dictionary(), record_bytes(numbered_entries(3)));
+            write_file(directory() / "verbs.slv-journal", std::string(88, '\0'));
+        }
         start(c.failing_sync);
         ASSERT_TRUE(c.drive(*session));
         ASSERT_TRUE(

@@ -4,6 +4,7 @@
 // of their bytes rings, retitles, recolours or redraws the terminal.
 #include <array>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "morvex_fixture.hpp"
@@ -213,6 +214,26 @@ TEST_F(HostileDictionaryTest, AnEmptyFileListsNoRowAndTakesAVerbAsEntry1) {
     EXPECT_EQ(session.row_text(7), listing_row(1, GO));
     EXPECT_EQ(session.row_text(8), BOTTOM_BORDER_ROW);
     EXPECT_EQ(file_bytes(dictionary("empty")), record_bytes({GO}));
+}
+
+// A FIFO in the journal's place, as another user of a shared folder can make one: the add goes
+// through without it, and the run ends by naming it below the last frame.
+TEST_F(HostileDictionaryTest, AJournalThatIsAFifoIsNamedAfterTheRunAndNeverBlocksAnAdd) {
+    write_file(dictionary("shared"), "");
+    const std::filesystem::path journal = session.working_directory() / "shared.slv-journal";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0666), 0);
+    ASSERT_TRUE(add_verb(session, "shared", "go\rjít\rwent\rgone\r"));
+    EXPECT_EQ(file_bytes(dictionary("shared")), record_bytes({GO}));
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for(menu_shown()));
+    session.send("k");
+    EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+    std::string shown;
+    for (int row = 1; row <= 25; ++row) shown += session.row_text(row);
+    EXPECT_NE(shown.find("morvex: shared.slv-journal is a FIFO, a socket or a device, not a "
+                         "journal: morvex left it alone and used shared.slv without a journal"),
+              std::string::npos)
+        << shown;
 }
 
 // Two records, one of every kind of control sequence, and 1 to 51 bytes behind them.

@@ -87,7 +87,7 @@ TEST_F(PowerCutLeftoversTest, AppendPutsBackTheRecordTornInPlaceBeforeReadingIt)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_bytes(path("verbs.slv")).substr(0, 3 * ENTRY_SIZE),
               old_bytes.substr(0, ENTRY_SIZE) + whole + old_bytes.substr(2 * ENTRY_SIZE));
-    EXPECT_EQ(read_bytes(path("verbs.slv-journal")), "");
+    EXPECT_EQ(read_bytes(path("verbs.slv-journal")), std::string(88, '\0'));
 }
 
 } // namespace

@@ -104,10 +104,13 @@ HeldDictionary::HeldDictionary(const std::string& path) {
     }
     // Whatever a power cut left is set right before the dictionary is read: a record torn in
     // place is put back whole from its journal, and new files never renamed over it go.
-    if (!recover_journal(descriptor_, path)) {
+    // A replacement follows, so the journal's clearing is put on the disk too: a block the
+    // journal held could otherwise come back after a cut and land in the new dictionary.
+    journal_ = retire_journal(descriptor_, path);
+    if (journal_.state == JournalState::disk_refused)
         repair_error_ = path + ": " + std::strerror(errno);
+    if (journal_.state != JournalState::in_order && journal_.state != JournalState::left_alone)
         return;
-    }
     removed_ = remove_leftover_files(path);
 }
 

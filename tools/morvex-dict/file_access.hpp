@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/file/record_journal.hpp"
 #include "dictionary/file/shared_writes.hpp"
 
 namespace morvex::dict {
@@ -34,8 +35,9 @@ class HeldDictionary {
     HeldDictionary(const HeldDictionary&) = delete;
     HeldDictionary& operator=(const HeldDictionary&) = delete;
 
-    // "PATH: reason" when the journal's record could not be put back, else empty.
+    // "PATH: reason" when the disk refused to put the journal's record back, else empty.
     const std::string& repair_error() const { return repair_error_; }
+    const JournalCheck& journal() const { return journal_; }
     const std::vector<std::string>& removed_leftovers() const { return removed_; }
 
   private:
@@ -43,6 +45,7 @@ class HeldDictionary {
 
     int descriptor_ = -1;
     std::optional<RecordLock> lock_;
+    JournalCheck journal_;
     std::string repair_error_;
     std::vector<std::string> removed_;
 };

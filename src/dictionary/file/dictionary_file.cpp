@@ -53,6 +53,21 @@ off_t offset_of(std::uint32_t record) {
     return static_cast<off_t>(record) * ENTRY_SIZE;
 }
 
+// A journal left alone has been noted for the end of the run, and the dictionary is used without
+// it; one holding a record this user may not put back stops the run before the torn record can be
+// read, as a dictionary that may not be written does.
+void settle_journal(const JournalCheck& journal, const char* operation) {
+    switch (journal.state) {
+    case JournalState::in_order:
+    case JournalState::left_alone:
+        return;
+    case JournalState::cannot_restore:
+        stop_run(ACCESS_DENIED, operation);
+    case JournalState::disk_refused:
+        stop_run(WRITE_SHORT, operation);
+    }
+}
+
 // Names are typed in code page 852 and today's file systems name files in UTF-8, so that the
 // file the learner names is the one other programs show by that name.
 std::string system_path(const std::string& path) {
@@ -68,7 +83,7 @@ void DictionaryFile::open_existing(const std::string& path) {
     if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
     position_ = 0;
     name_ = name;
-    if (!recover_journal(descriptor_, name_)) stop_run(WRITE_SHORT, "open_existing");
+    settle_journal(recover_journal(descriptor_, name_), "open_existing");
 }
 
 void DictionaryFile::create_empty(const std::string& path) {
@@ -78,12 +93,13 @@ void DictionaryFile::create_empty(const std::string& path) {
     if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
     position_ = 0;
     name_ = name;
-    // A record a power cut left in the journal is put back before the emptying, or the journal
-    // could later put it into the new dictionary. The emptying is on the disk before the first
-    // new record, which a power cut could otherwise leave among the old ones; the name of a new
-    // file only with its directory, without which every record synced into it could be lost.
-    if (!recover_journal(descriptor_, name_) || ::ftruncate(descriptor_, 0) != 0 ||
-        !sync_data(descriptor_) || !sync_directory_of(name))
+    // A record a power cut left in the journal is put back before the emptying, and the journal's
+    // clearing is on the disk, or the journal could later put an old record into the new
+    // dictionary. The emptying is on the disk before the first new record, which a power cut could
+    // otherwise leave among the old ones; the name of a new file only with its directory, without
+    // which every record synced into it could be lost.
+    settle_journal(retire_journal(descriptor_, name_), "create_empty");
+    if (::ftruncate(descriptor_, 0) != 0 || !sync_data(descriptor_) || !sync_directory_of(name))
         stop_run(WRITE_SHORT, "create_empty");
 }
 
@@ -140,6 +156,9 @@ void DictionaryFile::append_entry(const VerbEntry& buffer) {
 // the file-size limit, and a sync the disk refused, take the record's place back to what it
 // held, at the end as well as in place of a record being corrected.
 void DictionaryFile::put_record(const VerbEntry& buffer) {
+    // No entry beyond the last one an entry number can name: it would be written and never shown,
+    // and a longer file's own records beyond it would be overwritten.
+    if (position_ >= MAX_ENTRIES) stop_run(WRITE_SHORT, "write_entry");
     const off_t offset = offset_of(position_);
     JournalledRecord journal(descriptor_, name_);
     if (!journal.hold(buffer, offset)) stop_run(WRITE_SHORT, "write_entry");
@@ -160,7 +179,7 @@ void DictionaryFile::put_record(const VerbEntry& buffer) {
             if (overwritten > 0)
                 (void)!::pwrite(descriptor_, previous.data(), static_cast<std::size_t>(overwritten),
                                 offset);
-            if (offset + put > before.st_size) (void)::ftruncate(descriptor_, before.st_size);
+            if (offset + put > before.st_size) (void)!::ftruncate(descriptor_, before.st_size);
             (void)sync_data(descriptor_);
         }
         stop_run(WRITE_SHORT, "write_entry");
@@ -182,7 +201,7 @@ void DictionaryFile::reopen_path() {
     ::close(descriptor_);
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) stop_run(open_error(errno, name_, false), "open_existing");
-    if (!recover_journal(descriptor_, name_)) stop_run(WRITE_SHORT, "open_existing");
+    settle_journal(recover_journal(descriptor_, name_), "open_existing");
 }
 
 std::uint16_t DictionaryFile::entry_count() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "dictionary/file/shared_writes.hpp"
 #include "dictionary/file/verb_entry.hpp"
@@ -15,6 +16,43 @@ namespace morvex {
 // "NAME.slv-journal" beside "NAME.slv": it ends in no ".slv", so no one takes it for a dictionary,
 // and it is none of morvex-dict's "NAME.slv.XXXXXX" files.
 std::string journal_path(const std::string& dictionary_path);
+
+// What stands under a journal's name that no journal of this dictionary may be. Such a file is
+// never applied, written or emptied: a FIFO would block the writer, a hard link would carry the
+// writes into another file, and a file someone else made could put any record anywhere.
+enum class JournalDistrust {
+    none,
+    symbolic_link,
+    directory,
+    special_file, // a FIFO, a socket or a device
+    linked,       // a regular file with another name as well
+    stranger,     // owned neither by the dictionary's owner nor by the user writing
+    outside,      // a record meant for a place that is no record of the dictionary
+    read_only,    // the journal may not be written by this user
+};
+
+// How an opening found the journal.
+enum class JournalState {
+    in_order,       // none, nothing waiting, or the waiting record put back
+    disk_refused,   // the disk refused the repair
+    cannot_restore, // a record waits that this user may not put back or forget
+    left_alone,     // the name holds what the journal may not be (its distrust says what)
+};
+
+struct JournalCheck {
+    JournalState state = JournalState::in_order;
+    JournalDistrust distrust = JournalDistrust::none;
+    uid_t owner = 0; // the journal's owner, for a stranger's
+};
+
+// A journal left alone in this run, for the program to name once the terminal is given back.
+struct JournalNotice {
+    std::string journal;
+    std::string dictionary;
+    JournalDistrust distrust = JournalDistrust::none;
+    uid_t owner = 0;
+};
+const std::vector<JournalNotice>& journals_left_alone();
 
 // One record write held in the journal: a copy of the record, its place and the file it belongs to
 // are on the disk before the record is written in place, so a record torn there can be put back
@@ -28,26 +66,34 @@ class JournalledRecord {
     JournalledRecord& operator=(const JournalledRecord&) = delete;
 
     // False when the disk refused the journal, before anything of the record reached the
-    // dictionary. A journal that cannot be made at all (a directory the learner may not write)
-    // holds nothing, and the record is written without it, as it was before journals.
+    // dictionary. Where there can be no journal (a directory the learner may not write, a disk too
+    // full for the journal's first block, a name the journal may not use) the record is written
+    // without one.
     bool hold(const VerbEntry& record, off_t offset);
-    // The record is on the disk in place: the journal is emptied, without a sync of its own, since
-    // a journal a power cut brings back only puts the same bytes there again.
+    // The record is on the disk in place: the journal's block is cleared without a sync of its
+    // own, since a block a power cut brings back only puts the same bytes there again; the
+    // clearing is put on the disk before the dictionary changes by any other way
+    // (`retire_journal`).
     void written();
     // The write in place failed and is taken back: the journal must never put it back later.
     void abandoned();
 
   private:
     int dictionary_ = -1;
+    std::string dictionary_path_;
     std::string path_;
     int descriptor_ = -1;
     std::optional<RecordLock> lock_;
 };
 
-// Puts back the record a power cut left in the journal of the dictionary open on `dictionary`, and
-// empties the journal; a journal whose checksum fails (the cut came before the write in place
-// began) or that was made for another file (morvex-dict replaced the dictionary since) is only
-// emptied. Waits while another writer holds the journal. False when the disk refused the repair.
-bool recover_journal(int dictionary, const std::string& dictionary_path);
+// Puts back the record a power cut left in the journal of the dictionary open on `dictionary` and
+// clears the journal, waiting while another writer holds it. A block that is torn (the cut came
+// before the write in place began), or made for another file (morvex-dict replaced the dictionary
+// since), puts nothing back.
+JournalCheck recover_journal(int dictionary, const std::string& dictionary_path);
+
+// The same, and the journal's clearing on the disk, before the dictionary is emptied or replaced:
+// from then on a block the journal still held would be stale, and must never come back.
+JournalCheck retire_journal(int dictionary, const std::string& dictionary_path);
 
 } // namespace morvex

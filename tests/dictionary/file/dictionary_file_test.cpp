@@ -181,6 +181,40 @@ TEST_F(DictionaryFileTest, MoreThan65535RecordsCountAs65535) {
     }
 }
 
+// No record is written where no entry number reaches: behind a full dictionary's last entry, or
+// over the records a longer file holds beyond it.
+TEST_F(DictionaryFileTest, NoRecordIsWrittenBehindThe65535thEntry) {
+    const struct {
+        const char* what;
+        off_t records;
+        bool appending;
+    } cases[] = {{"an add to a full dictionary", 65535, true},
+                 {"an add to a longer file", 65537, true},
+                 {"a write at entry 65536 of a longer file", 65537, false}};
+    const std::string marked = record_bytes({numbered_entry(7)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int descriptor = ::open(path("big.slv").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(::ftruncate(descriptor, c.records * 52), 0);
+        ::close(descriptor);
+        dictionary_file.open_existing(path("big.slv"));
+        const int status = status_of([&] {
+            if (c.appending) {
+                dictionary_file.append_entry(numbered_entry(1));
+            } else {
+                dictionary_file.seek_entry(65535);
+                dictionary_file.write_entry(numbered_entry(1));
+            }
+        });
+        EXPECT_EQ(status, 101);
+        const std::string after = file_bytes("big.slv");
+        EXPECT_EQ(after.size(), static_cast<std::size_t>(c.records) * 52);
+        EXPECT_EQ(after.find_first_not_of('\0'), std::string::npos);
+        reset_run();
+    }
+}
+
 TEST_F(DictionaryFileTest, FailedOpeningsEndTheRunWithTheFileSystemsErrorNumber) {
     ASSERT_TRUE(std::filesystem::create_directory(path("folder.slv")));
     write_file("plain.slv", "");
