@@ -1,11 +1,11 @@
 // Fuzzes what a hostile dictionary file can do: arbitrary bytes listed, corrected and drilled.
-// The screens must not crash or read outside a field, and what goes to the terminal must hold no
-// control byte but those of the renderer's own sequences, nor any bell.
+// The screens must not crash or read outside a field, and what goes to the terminal must hold
+// nothing but the glyphs and the sequences of the renderer's own, nor any bell.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "app/shared/run_state.hpp"
 #include "console/console.hpp"
@@ -13,6 +13,8 @@
 #include "dictionary/correct_entries_screen.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "drill/drill_loop.hpp"
+#include "fuzz/scratch_directory.hpp"
+#include "fuzz/terminal_output_check.hpp"
 #include "support/headless_backend.hpp"
 
 using morvex::testing::HeadlessBackend;
@@ -27,30 +29,20 @@ class RenderingBackend : public HeadlessBackend {
     void present(const morvex::ScreenGrid& grid) override {
         std::string out;
         renderer_.render(grid, out);
-        for (std::size_t at = 0; at < out.size(); ++at) {
-            const auto byte = static_cast<unsigned char>(out[at]);
-            if (byte == 0x1B && (at + 1 == out.size() || out[at + 1] != '[')) std::abort();
-            if (byte < 0x20 && byte != 0x1B && byte != '\r' && byte != '\n') std::abort();
-            if (byte == 0x7F) std::abort();
-        }
+        const auto unexpected = morvex::fuzzing::unexpected_output(
+            out, capabilities_, morvex::SCREEN_COLUMNS, morvex::SCREEN_ROWS);
+        if (!unexpected) return;
+        std::fprintf(stderr, "%s\n", unexpected->c_str());
+        std::abort();
     }
 
   private:
-    morvex::TerminalRenderer renderer_{morvex::TerminalCapabilities{}};
+    const morvex::TerminalCapabilities capabilities_{};
+    morvex::TerminalRenderer renderer_{capabilities_};
 };
 
 const std::string& dictionary_name() {
-    static const std::string name = [] {
-        // In memory where the machine has it: every correction is synced to the disk.
-        const bool in_memory = access("/dev/shm", W_OK) == 0;
-        std::string pattern =
-            in_memory ? "/dev/shm/morvex-fuzz-XXXXXX.slv" : "/tmp/morvex-fuzz-XXXXXX.slv";
-        char* path = pattern.data();
-        const int descriptor = mkstemps(path, 4);
-        if (descriptor < 0) std::abort();
-        close(descriptor);
-        return pattern.substr(0, pattern.size() - 4);
-    }();
+    static const std::string name = morvex::fuzzing::scratch_directory() + "/fuzz";
     return name;
 }
 

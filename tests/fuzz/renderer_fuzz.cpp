@@ -17,6 +17,7 @@
 #include "console/screen_grid.hpp"
 #include "console/terminal/terminal_renderer.hpp"
 #include "console/terminal/vterm_model.hpp"
+#include "fuzz/terminal_output_check.hpp"
 
 using morvex::Cell;
 using morvex::SCREEN_COLUMNS;
@@ -170,16 +171,14 @@ void check(const VtermModel& terminal, const ScreenGrid& grid,
     }
 }
 
-// The renderer's bytes may hold no control byte but the escapes, carriage returns and line feeds
-// of its own moves: a cell's control byte goes out as its glyph.
-void check_controls(const std::string& bytes, int frame) {
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if ((value < 0x20 && value != 0x1b && value != '\r' && value != '\n') || value == 0x7f) {
-            std::fprintf(stderr, "frame %d: control byte %#x sent\n", frame, value);
-            std::abort();
-        }
-    }
+// The renderer's bytes may hold nothing but glyphs and its own moves and colour changes: a cell's
+// control byte goes out as its glyph, and no byte of a cell starts a sequence.
+void check_output(const std::string& bytes, const TerminalCapabilities& capabilities, int columns,
+                  int rows, int frame) {
+    const auto unexpected = morvex::fuzzing::unexpected_output(bytes, capabilities, columns, rows);
+    if (!unexpected) return;
+    std::fprintf(stderr, "frame %d: %s\n", frame, unexpected->c_str());
+    std::abort();
 }
 
 } // namespace
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto show = [&] {
         std::string bytes;
         renderer.render(grid, bytes);
-        check_controls(bytes, frame);
+        check_output(bytes, capabilities, columns, rows, frame);
         terminal.feed(bytes);
         check(terminal, grid, capabilities, frame);
         ++frame;
