@@ -6,6 +6,7 @@
 
 #include "console/utf8.hpp"
 #include "wordlist/base64url.hpp"
+#include "wordlist/input_bounds.hpp"
 #include "wordlist/messages.hpp"
 #include "wordlist/percent_text.hpp"
 #include "wordlist/raw_deflate.hpp"
@@ -52,6 +53,20 @@ LinkError damaged() {
     return {tr("the link is damaged or cut short: ask for it again, whole")};
 }
 
+// A link's word list is read as a file's is, but that it can be no longer than a dictionary's.
+constexpr TextBounds LINK_BOUNDS{MAX_LINK_TSV_BYTES, WORD_LIST_BOUNDS.lines,
+                                 WORD_LIST_BOUNDS.line_bytes};
+
+// A link unpacking to more than a word list can be, which no link of morvex's ever does.
+LinkError unpacked_past() {
+    return {
+        fill(tr("the link unpacks to more than a word list can be, at most {1} lines of at most "
+                "{2} bytes and {3} bytes in all: no morvex makes such a link; ask for one made "
+                "by morvex-dict link"),
+             {std::to_string(LINK_BOUNDS.lines), std::to_string(LINK_BOUNDS.line_bytes),
+              std::to_string(LINK_BOUNDS.bytes)})};
+}
+
 // The fragment's value for the key, with the fragment's parts split at "&".
 std::optional<std::string_view> value_of(std::string_view fragment, std::string_view key) {
     while (!fragment.empty()) {
@@ -83,10 +98,17 @@ std::variant<std::string, LinkError> tsv_in(std::string_view fragment) {
     }
     const std::optional<std::string> bytes = base64url_decode(*data);
     if (!bytes || bytes->size() <= CHECKSUM_BYTES) return damaged();
-    std::optional<std::string> tsv =
-        inflate_raw(std::string_view(*bytes).substr(CHECKSUM_BYTES), MAX_LINK_TSV_BYTES);
-    if (!tsv || crc32_of(*tsv) != checksum_value(*bytes)) return damaged();
-    return std::move(*tsv);
+    std::string tsv;
+    TextMeasure measure(LINK_BOUNDS, std::nullopt);
+    const Inflation end =
+        inflate_raw(std::string_view(*bytes).substr(CHECKSUM_BYTES), [&](std::string_view piece) {
+            if (!measure.take(piece)) return false;
+            tsv += piece;
+            return true;
+        });
+    if (end == Inflation::stopped) return unpacked_past();
+    if (end == Inflation::damaged || crc32_of(tsv) != checksum_value(*bytes)) return damaged();
+    return tsv;
 }
 
 } // namespace

@@ -44,8 +44,9 @@ std::variant<std::string, LinkError>
 make_dictionary_link(std::string_view site, std::string_view name, std::string_view tsv);
 
 // The name and word list a link carries, or why it is refused: damaged, cut short, too long, of
-// a later version, or naming its dictionary in a way no dictionary is named. The word list is
-// still outside input, for the reader and its refusals.
+// a later version, naming its dictionary in a way no dictionary is named, or unpacking to more
+// than a word list can be, where the unpacking stops. The word list is still outside input, for
+// the reader and its refusals.
 std::variant<LinkedDictionary, LinkError> read_dictionary_link(std::string_view link);
 
 } // namespace morvex::dict

@@ -16,6 +16,9 @@ namespace {
 
 constexpr char32_t BLANK = U' ';
 constexpr char32_t LINE_FEED = U'\n';
+// The most of a field a message repeats: a field of a file that is no word list may be as long as
+// its line, and a message repeating it whole would fill screens.
+constexpr std::size_t SHOWN_CHARS = 40;
 
 bool is_control(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
@@ -37,10 +40,16 @@ bool may_be_shown(const FieldChars& chars) {
     return true;
 }
 
+// The text as a message repeats it, a long one cut short.
+std::string shown_text(const FieldChars& chars) {
+    if (chars.size() <= SHOWN_CHARS) return utf8_of(chars);
+    return utf8_of(FieldChars(chars.begin(), chars.begin() + SHOWN_CHARS)) + "…";
+}
+
 // The form's name, followed by its text where that may be shown.
 std::string subject(VerbForm form, const FieldChars& chars) {
     if (!may_be_shown(chars)) return form_name(form);
-    return fill(tr("{1} {2}"), {form_name(form), quoted(utf8_of(chars))});
+    return fill(tr("{1} {2}"), {form_name(form), quoted(shown_text(chars))});
 }
 
 std::string character_text(char32_t code) {
@@ -253,9 +262,10 @@ FieldOutcome html_to_text(VerbForm form, const FieldChars& html) {
             if (close < html.size()) {
                 const FieldChars reference = slice(html, i, close + 1);
                 outcome.notes.push_back(problem_at(
-                    c, fill(tr("{1}: the media reference {2} left out, as it is no text"),
-                            {form_name(form), may_be_shown(reference) ? quoted(utf8_of(reference))
-                                                                      : std::string("[sound:]")})));
+                    c,
+                    fill(tr("{1}: the media reference {2} left out, as it is no text"),
+                         {form_name(form), may_be_shown(reference) ? quoted(shown_text(reference))
+                                                                   : std::string("[sound:]")})));
                 i = close;
                 continue;
             }
@@ -268,7 +278,7 @@ FieldOutcome html_to_text(VerbForm form, const FieldChars& html) {
             continue;
         const FieldChars raw_tag = slice(html, line_break.tag, line_break.tag_end + 1);
         const std::string tag =
-            may_be_shown(raw_tag) ? utf8_of(raw_tag)
+            may_be_shown(raw_tag) ? shown_text(raw_tag)
                                   : "<" + tag_name(html, line_break.tag, line_break.tag_end) + ">";
         outcome.problem = problem_at(
             html[line_break.tag],

@@ -33,27 +33,25 @@ std::string deflate_raw(std::string_view bytes) {
     return compressed;
 }
 
-std::optional<std::string> inflate_raw(std::string_view input, std::size_t limit) {
+Inflation inflate_raw(std::string_view input, const std::function<bool(std::string_view)>& take) {
     z_stream stream{};
-    if (inflateInit2(&stream, RAW_WINDOW_BITS) != Z_OK) return std::nullopt;
+    if (inflateInit2(&stream, RAW_WINDOW_BITS) != Z_OK) return Inflation::damaged;
     stream.next_in = bytes_of(input);
     stream.avail_in = static_cast<uInt>(input.size());
-    std::string inflated;
+    char piece[CHUNK];
     int status = Z_OK;
-    while (status == Z_OK && inflated.size() <= limit) {
-        const std::size_t had = inflated.size();
-        inflated.resize(had + CHUNK);
-        stream.next_out = reinterpret_cast<Bytef*>(inflated.data() + had);
+    bool taken = true;
+    while (status == Z_OK && taken) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece);
         stream.avail_out = static_cast<uInt>(CHUNK);
         status = inflate(&stream, Z_NO_FLUSH);
-        inflated.resize(had + CHUNK - stream.avail_out);
-        // No progress with input left means the stream ends before its last block does.
-        if (status == Z_BUF_ERROR) break;
+        if (status == Z_OK || status == Z_STREAM_END)
+            taken = take(std::string_view(piece, CHUNK - stream.avail_out));
     }
-    const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && inflated.size() <= limit;
     inflateEnd(&stream);
-    if (!whole) return std::nullopt;
-    return inflated;
+    if (!taken) return Inflation::stopped;
+    // A stream that stops short ends in Z_BUF_ERROR: no progress, though its last block is to come.
+    return status == Z_STREAM_END && stream.avail_in == 0 ? Inflation::whole : Inflation::damaged;
 }
 
 std::uint32_t crc32_of(std::string_view bytes) {

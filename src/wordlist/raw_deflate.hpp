@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +11,13 @@ namespace morvex::dict {
 
 std::string deflate_raw(std::string_view bytes);
 
-// The inflated bytes, or nothing for a stream that is damaged, cut short, followed by anything,
-// or that would inflate beyond `limit` bytes.
-std::optional<std::string> inflate_raw(std::string_view stream, std::size_t limit);
+// How an inflation ended: at the stream's last block, with every byte of it used; stopped by the
+// taker; or at a stream that is damaged, cut short or followed by anything.
+enum class Inflation { whole, stopped, damaged };
+
+// Inflates the stream piece by piece, each piece handed to `take` as soon as it is out; `take`
+// returns false to stop, so that a stream unpacking to gigabytes is never held whole.
+Inflation inflate_raw(std::string_view stream, const std::function<bool(std::string_view)>& take);
 
 std::uint32_t crc32_of(std::string_view bytes);
 

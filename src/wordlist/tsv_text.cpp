@@ -9,6 +9,7 @@
 #include "wordlist/column_names.hpp"
 #include "wordlist/field_text.hpp"
 #include "wordlist/form_names.hpp"
+#include "wordlist/input_bounds.hpp"
 #include "wordlist/messages.hpp"
 
 namespace morvex::dict {
@@ -16,36 +17,44 @@ namespace morvex::dict {
 namespace {
 
 constexpr char32_t QUOTE = U'"';
-constexpr char32_t COMMENT = U'#';
+constexpr char COMMENT = '#';
 constexpr std::array<char32_t, 3> USUAL_SEPARATORS = {U'\t', U';', U','};
 constexpr std::string_view COLUMNS_LINE =
     "#columns:base form\tCzech form\tpast simple\tpast participle\n";
 
+// A line of the decoded text, which it points into: a copy of every line would double what the
+// reader holds.
 struct Line {
     std::size_t number = 0;
-    std::u32string text;
+    std::string_view text;
 };
 
 // The lines of valid UTF-8 text. A file with line feeds ends its lines with them, a carriage
 // return before one being part of the line end; a file without any ends them with carriage
-// returns, as old Mac programs wrote.
+// returns, as old Mac programs wrote. No byte of a UTF-8 letter is either.
 std::vector<Line> split_lines(std::string_view utf8) {
-    const char32_t line_end = utf8.find('\n') != std::string_view::npos ? U'\n' : U'\r';
-    std::vector<Line> lines(1, Line{1, {}});
+    const char line_end = utf8.find('\n') != std::string_view::npos ? '\n' : '\r';
+    std::vector<Line> lines;
+    // The line end of the last line starts no line of its own.
+    for (std::size_t start = 0; start < utf8.size();) {
+        const std::size_t end = std::min(utf8.find(line_end, start), utf8.size());
+        std::string_view text = utf8.substr(start, end - start);
+        if (line_end == '\n' && end < utf8.size() && text.ends_with('\r')) text.remove_suffix(1);
+        lines.push_back(Line{lines.size() + 1, text});
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::u32string codes_of(std::string_view utf8) {
+    std::u32string codes;
     while (!utf8.empty()) {
         char32_t code = 0;
         const std::size_t used = decode_utf8_char(utf8, code);
+        codes += code;
         utf8.remove_prefix(used == 0 ? 1 : used);
-        if (code != line_end) {
-            lines.back().text += code;
-            continue;
-        }
-        if (line_end == U'\n' && lines.back().text.ends_with(U'\r')) lines.back().text.pop_back();
-        lines.push_back(Line{lines.size() + 1, {}});
     }
-    // The line end of the last line starts no line of its own.
-    if (lines.back().text.empty()) lines.pop_back();
-    return lines;
+    return codes;
 }
 
 bool is_skipped(const Line& line) {
@@ -62,77 +71,105 @@ struct Record {
     std::optional<TsvProblem> problem;
 };
 
-// The records from line index `first` on, each of one line but where a quoted field goes on.
-std::vector<Record> parse_records(const std::vector<Line>& lines, std::size_t first,
-                                  char32_t separator) {
-    std::vector<Record> records;
-    for (std::size_t index = first; index < lines.size(); ++index) {
-        if (is_skipped(lines[index])) continue;
-        Record record;
-        record.line = lines[index].number;
-        const std::u32string* text = &lines[index].text;
-        std::size_t line = lines[index].number;
-        std::size_t at = 0;
-        for (bool more = true; more;) {
-            Field field;
-            if (at < text->size() && (*text)[at] == QUOTE) {
-                const std::size_t open_line = line, open_column = at + 1;
-                ++at;
-                bool closed = false;
-                while (!closed) {
-                    if (at == text->size()) {
-                        if (index + 1 == lines.size()) break;
-                        // A quoted field goes on over the line end, which becomes its own.
-                        field.chars.push_back({U'\n', line, at + 1});
-                        ++index;
-                        text = &lines[index].text;
-                        line = lines[index].number;
-                        at = 0;
-                        continue;
-                    }
-                    const char32_t code = (*text)[at];
-                    if (code == QUOTE && at + 1 < text->size() && (*text)[at + 1] == QUOTE) {
-                        field.chars.push_back({QUOTE, line, at + 1});
-                        at += 2;
-                    } else if (code == QUOTE) {
-                        closed = true;
-                        ++at;
-                    } else {
-                        field.chars.push_back({code, line, at + 1});
-                        ++at;
-                    }
-                }
-                if (!closed) {
-                    record.problem = TsvProblem{
-                        open_line, open_column,
-                        tr("the quote that opens this field is never closed: end the field "
-                           "with a quote, and write a quote inside it as two")};
-                    records.push_back(std::move(record));
-                    return records;
-                }
-                if (at < text->size() && (*text)[at] != separator) {
-                    record.problem =
-                        TsvProblem{line, at + 1,
-                                   tr("text after the quote that closes the field: write a "
-                                      "quote inside a quoted field as two")};
-                    break;
-                }
-            } else {
-                while (at < text->size() && (*text)[at] != separator) {
-                    field.chars.push_back({(*text)[at], line, at + 1});
-                    ++at;
-                }
-            }
-            record.fields.push_back(std::move(field));
-            more = at < text->size();
-            ++at;
+// The records from line index `first` on, one at a time, each of one line but where a quoted
+// field goes on: a file's records together would hold every character with its place.
+class RecordReader {
+  public:
+    RecordReader(const std::vector<Line>& lines, std::size_t first, char32_t separator)
+        : lines_(lines), index_(first), separator_(separator) {}
+
+    // The next record, or nothing after the last.
+    std::optional<Record> next();
+
+  private:
+    bool quoted_field(Field& field, Record& record);
+    void next_line();
+
+    const std::vector<Line>& lines_;
+    std::size_t index_;
+    char32_t separator_;
+    bool stopped_ = false; // at a quote that opens the rest of the file
+    std::u32string text_;
+    std::size_t line_ = 0;
+    std::size_t at_ = 0;
+};
+
+void RecordReader::next_line() {
+    text_ = codes_of(lines_[index_].text);
+    line_ = lines_[index_].number;
+    at_ = 0;
+}
+
+// The quoted field opening at the current character, closed or not; false when the rest of the
+// file is no record.
+bool RecordReader::quoted_field(Field& field, Record& record) {
+    const std::size_t open_line = line_, open_column = at_ + 1;
+    ++at_;
+    for (;;) {
+        // No field is longer than a word list's line: a quote opening one lost its closing quote.
+        const bool too_long = field.chars.size() > WORD_LIST_BOUNDS.line_bytes;
+        if (too_long || (at_ == text_.size() && index_ + 1 == lines_.size())) {
+            record.problem = TsvProblem{
+                open_line, open_column,
+                tr("the quote that opens this field is never closed: end the field with a "
+                   "quote, and write a quote inside it as two")};
+            return false;
         }
-        // Spreadsheets end rows with the separators of empty columns further right.
-        while (record.fields.size() > VERB_FORMS.size() && record.fields.back().chars.empty())
-            record.fields.pop_back();
-        records.push_back(std::move(record));
+        if (at_ == text_.size()) {
+            // A quoted field goes on over the line end, which becomes its own.
+            field.chars.push_back({U'\n', line_, at_ + 1});
+            ++index_;
+            next_line();
+            continue;
+        }
+        const char32_t code = text_[at_];
+        if (code == QUOTE && at_ + 1 < text_.size() && text_[at_ + 1] == QUOTE) {
+            field.chars.push_back({QUOTE, line_, at_ + 1});
+            at_ += 2;
+        } else if (code == QUOTE) {
+            ++at_;
+            return true;
+        } else {
+            field.chars.push_back({code, line_, at_ + 1});
+            ++at_;
+        }
     }
-    return records;
+}
+
+std::optional<Record> RecordReader::next() {
+    while (!stopped_ && index_ < lines_.size() && is_skipped(lines_[index_])) ++index_;
+    if (stopped_ || index_ >= lines_.size()) return std::nullopt;
+    Record record;
+    record.line = lines_[index_].number;
+    next_line();
+    for (bool more = true; more;) {
+        Field field;
+        if (at_ < text_.size() && text_[at_] == QUOTE) {
+            if (!quoted_field(field, record)) {
+                stopped_ = true;
+                return record;
+            }
+            if (at_ < text_.size() && text_[at_] != separator_) {
+                record.problem = TsvProblem{line_, at_ + 1,
+                                            tr("text after the quote that closes the field: "
+                                               "write a quote inside a quoted field as two")};
+                break;
+            }
+        } else {
+            while (at_ < text_.size() && text_[at_] != separator_) {
+                field.chars.push_back({text_[at_], line_, at_ + 1});
+                ++at_;
+            }
+        }
+        record.fields.push_back(std::move(field));
+        more = at_ < text_.size();
+        ++at_;
+    }
+    ++index_;
+    // Spreadsheets end rows with the separators of empty columns further right.
+    while (record.fields.size() > VERB_FORMS.size() && record.fields.back().chars.empty())
+        record.fields.pop_back();
+    return record;
 }
 
 // The separator that gives the most lines four fields, or failing that two or more; tabs before
@@ -142,10 +179,11 @@ char32_t usual_separator(const std::vector<Line>& lines, std::size_t first) {
     std::pair<std::size_t, std::size_t> best_score{0, 0};
     for (char32_t separator : USUAL_SEPARATORS) {
         std::pair<std::size_t, std::size_t> score{0, 0};
-        for (const Record& record : parse_records(lines, first, separator)) {
-            if (record.problem) continue;
-            score.first += record.fields.size() == VERB_FORMS.size();
-            score.second += record.fields.size() >= 2;
+        RecordReader records(lines, first, separator);
+        while (const std::optional<Record> record = records.next()) {
+            if (record->problem) continue;
+            score.first += record->fields.size() == VERB_FORMS.size();
+            score.second += record->fields.size() >= 2;
         }
         if (score > best_score) {
             best_score = score;
@@ -203,7 +241,7 @@ FileHeader file_header(const std::vector<Line>& lines) {
     FileHeader header;
     std::size_t index = 0;
     for (; index < lines.size() && is_skipped(lines[index]); ++index) {
-        const std::u32string& text = lines[index].text;
+        const std::u32string text = codes_of(lines[index].text);
         const std::size_t colon = text.find(U':');
         if (text.empty() || colon == std::u32string::npos) continue;
         const std::u32string key = lower_ascii(text.substr(1, colon - 1));
@@ -225,7 +263,8 @@ FileHeader file_header(const std::vector<Line>& lines) {
                     {lines[index].number, 0,
                      fill(tr("#html:{1} says neither true nor false"), {shown_value(value)})});
         } else if (key == U"columns") {
-            header.columns = Line{lines[index].number, value};
+            const std::string_view line = lines[index].text;
+            header.columns = Line{lines[index].number, line.substr(line.find(':') + 1)};
         } else if (key == U"tags column" || key == U"deck column" || key == U"notetype column" ||
                    key == U"guid column") {
             // Kept last column first, so that taking them out leaves the others' numbers as
@@ -243,14 +282,15 @@ FileHeader file_header(const std::vector<Line>& lines) {
     return header;
 }
 
-// The flashcard program's own columns are no forms: taken out of every record, with a note of
-// each.
-void leave_out_extra_columns(std::vector<Record>& records, const FileHeader& header,
-                             TsvContent& content) {
+// The flashcard program's own columns are no forms: taken out of every record.
+void leave_out_extra_columns(Record& record, const FileHeader& header) {
+    for (const auto& [column, line] : header.extra_columns)
+        if (column <= record.fields.size())
+            record.fields.erase(record.fields.begin() + static_cast<long>(column - 1));
+}
+
+void note_extra_columns(const FileHeader& header, TsvContent& content) {
     for (const auto& [column, line] : header.extra_columns) {
-        for (Record& record : records)
-            if (column <= record.fields.size())
-                record.fields.erase(record.fields.begin() + static_cast<long>(column - 1));
         content.notes.push_back(
             {line, 0,
              fill(tr("column {1} holds the flashcard program's own data, not a form: it is left "
@@ -308,9 +348,9 @@ ColumnOrder column_order(const std::vector<std::u32string>& cells, std::size_t l
 std::string other_separator_hint(const Line& line, char32_t separator) {
     for (char32_t other : USUAL_SEPARATORS) {
         if (other == separator) continue;
-        const std::vector<Record> records = parse_records({line}, 0, other);
-        if (records.size() == 1 && !records[0].problem &&
-            records[0].fields.size() == VERB_FORMS.size())
+        const std::vector<Line> alone{line};
+        const std::optional<Record> record = RecordReader(alone, 0, other).next();
+        if (record && !record->problem && record->fields.size() == VERB_FORMS.size())
             return fill(tr("; split by {1} it has 4: name the separator with --separator"),
                         {separator_label(other)});
     }
@@ -435,23 +475,29 @@ TsvContent read_tsv(std::string_view bytes, const ReadOptions& options) {
                                            : usual_separator(lines, header.first_data);
     content.html = options.html.value_or(header.html.value_or(false));
 
-    std::vector<Record> records = parse_records(lines, header.first_data, content.separator);
-    leave_out_extra_columns(records, header, content);
+    note_extra_columns(header, content);
+    RecordReader records(lines, header.first_data, content.separator);
+    const auto next_record = [&] {
+        std::optional<Record> record = records.next();
+        if (record) leave_out_extra_columns(*record, header);
+        return record;
+    };
     ColumnOrder order;
     if (header.columns) {
-        const std::vector<Record> names = parse_records({*header.columns}, 0, content.separator);
-        if (names.size() == 1 && !names[0].problem)
-            order = column_order(cells_of(names[0], content.html), header.columns->number);
+        const std::vector<Line> columns{*header.columns};
+        const std::optional<Record> names = RecordReader(columns, 0, content.separator).next();
+        if (names && !names->problem)
+            order = column_order(cells_of(*names, content.html), header.columns->number);
     }
-    std::size_t first_entry = 0;
-    if (!records.empty() && !records[0].problem && options.header != false) {
-        const std::vector<std::u32string> cells = cells_of(records[0], content.html);
+    std::optional<Record> record = next_record();
+    if (record && !record->problem && options.header != false) {
+        const std::vector<std::u32string> cells = cells_of(*record, content.html);
         const bool names_columns =
             options.header == true || (!header.columns && column_names(cells).names_columns());
         if (names_columns) {
-            content.header_line = records[0].line;
-            first_entry = 1;
-            if (!header.columns) order = column_order(cells, records[0].line);
+            content.header_line = record->line;
+            if (!header.columns) order = column_order(cells, record->line);
+            record = next_record();
         }
     }
     if (order.problem) content.problems.push_back(*order.problem);
@@ -466,8 +512,7 @@ TsvContent read_tsv(std::string_view bytes, const ReadOptions& options) {
                      "form, past simple and past participle from columns {1}"),
                   {columns})});
     }
-    for (std::size_t k = first_entry; k < records.size(); ++k)
-        read_record(records[k], order, content, lines);
+    for (; record; record = next_record()) read_record(*record, order, content, lines);
     return content;
 }
 

@@ -2,11 +2,14 @@
 #include "tool_process.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace morvex::testing {
@@ -28,10 +31,9 @@ bool sets_the_same(const std::vector<std::string>& settings, std::string_view se
                        [&](const std::string& own) { return own.starts_with(name); });
 }
 
-} // namespace
-
-ToolRun run_tool(const std::vector<std::string>& args,
-                 const std::vector<std::string>& environment) {
+// The tool run to its end, its standard input `input` unless that is -1.
+ToolRun run_to_end(const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment, int input) {
     std::vector<std::string> words{MORVEX_DICT_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -55,6 +57,7 @@ ToolRun run_tool(const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fileno(out), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -65,6 +68,31 @@ ToolRun run_tool(const std::vector<std::string>& args,
         run.status = WEXITSTATUS(wait_status);
     run.out = read_back(out);
     run.err = read_back(err);
+    return run;
+}
+
+} // namespace
+
+ToolRun run_tool(const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment) {
+    return run_to_end(args, environment, -1);
+}
+
+ToolRun run_tool_fed(const std::vector<std::string>& args, const std::function<void(int)>& feed) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return {};
+    std::thread feeder([&] {
+        // The broken pipe is a failed write on this thread, not a signal ending the tests.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        feed(ends[1]);
+        close(ends[1]);
+    });
+    ToolRun run = run_to_end(args, {}, ends[0]);
+    close(ends[0]);
+    feeder.join();
     return run;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct ToolRun {
 // `environment` holds "NAME=value" settings that replace or join the test's own environment.
 ToolRun run_tool(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {});
+
+// The tool with its standard input read from a pipe, which `feed` writes on a thread of its own:
+// a write fails with EPIPE once the tool has ended, so that a feed that never ends ends then.
+ToolRun run_tool_fed(const std::vector<std::string>& args, const std::function<void(int)>& feed);
 
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);

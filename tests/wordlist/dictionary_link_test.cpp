@@ -100,13 +100,49 @@ TEST(DictionaryLinkTest, AListTooLongForALinkOrANameNoLinkCarriesMakesNone) {
             << name;
 }
 
-TEST(DictionaryLinkTest, InflatingStopsAtItsLimitAndAtAStreamCutShort) {
-    const std::string zeros(100000, '\0');
+TEST(DictionaryLinkTest, InflatingStopsWhereTheTakerStopsItAndAtAStreamCutShort) {
+    const std::string zeros(1000000, '\0');
     const std::string stream = deflate_raw(zeros);
-    EXPECT_EQ(inflate_raw(stream, zeros.size()), zeros);
-    EXPECT_EQ(inflate_raw(stream, zeros.size() - 1), std::nullopt);
-    EXPECT_EQ(inflate_raw(stream.substr(0, stream.size() - 1), zeros.size()), std::nullopt);
-    EXPECT_EQ(inflate_raw(stream + "x", zeros.size()), std::nullopt);
+    std::string inflated;
+    const auto keep = [&](std::string_view piece) {
+        inflated += piece;
+        return true;
+    };
+    EXPECT_EQ(inflate_raw(stream, keep), Inflation::whole);
+    EXPECT_EQ(inflated, zeros);
+
+    std::size_t taken = 0;
+    const auto first_kilobytes = [&](std::string_view piece) {
+        taken += piece.size();
+        return taken <= 1000;
+    };
+    EXPECT_EQ(inflate_raw(stream, first_kilobytes), Inflation::stopped);
+    EXPECT_LT(taken, zeros.size() / 10);
+
+    const auto any = [](std::string_view) { return true; };
+    EXPECT_EQ(inflate_raw(stream.substr(0, stream.size() - 1), any), Inflation::damaged);
+    EXPECT_EQ(inflate_raw(stream + "x", any), Inflation::damaged);
+}
+
+// Bombs: a few kilobytes of link that unpack to megabytes, their checksums right.
+TEST(DictionaryLinkTest, ALinkUnpackingToMoreThanAWordListCanBeIsRefused) {
+    const std::string refused =
+        "the link unpacks to more than a word list can be, at most 131070 lines of at most 65536 "
+        "bytes and 19660564 bytes in all: no morvex makes such a link; ask for one made by "
+        "morvex-dict link";
+    for (const std::string& unpacked :
+         {std::string(2000000, '\0'), std::string(2000000, '\n'), std::string(65537, 'a')}) {
+        const std::string bomb = link_to("bomb", unpacked);
+        ASSERT_LE(bomb.size(), MAX_LINK_CHARS);
+        EXPECT_EQ(refusal(bomb), refused) << unpacked.size();
+    }
+    // A list of the longest lines and the most lines a word list has still comes through.
+    for (const std::string& tsv :
+         {std::string(65536, 'a') + "\n", std::string(131070, '\n'), std::string(65536, '\0')}) {
+        const auto read = read_dictionary_link(link_to("edge", tsv));
+        ASSERT_TRUE(std::holds_alternative<LinkedDictionary>(read));
+        EXPECT_EQ(std::get<LinkedDictionary>(read).tsv, tsv);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// Each command reads what it needs whole, refuses before writing anything, and writes once.
+// Each command reads what it needs whole, within its bounds, refuses before writing anything, and
+// writes once.
 #include "morvex-dict/commands.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -29,6 +31,7 @@ constexpr int REFUSED = 1;
 constexpr std::string_view DICTIONARY_SUFFIX = ".slv";
 constexpr const char* SITE_VARIABLE = "MORVEX_SITE";
 constexpr const char* PLACEHOLDER_SITE = "https://example.org/morvex/";
+constexpr std::size_t SHOWN_MESSAGES = 20;
 
 int report_failure(const std::string& error, std::ostream& err) {
     err << "morvex-dict: " << error << '\n';
@@ -46,7 +49,7 @@ std::string verbs(std::size_t count) {
 
 std::optional<std::string> read_or_report(const std::string& path, std::ostream& err) {
     std::string bytes, error;
-    if (!read_whole_file(path, bytes, error)) {
+    if (read_dictionary_bytes(path, bytes, error) != ReadEnd::whole) {
         report_failure(error, err);
         return std::nullopt;
     }
@@ -66,15 +69,27 @@ std::optional<WordList> linked_or_report(const std::string& link, std::ostream& 
     }
     auto& dictionary = std::get<LinkedDictionary>(linked);
     const std::string label = fill(tr("link {1}"), {dict::quoted(dictionary.name)});
+    // A file of records may be exported; a link's can only have been made by hand.
+    if (looks_like_dictionary(dictionary.tsv)) {
+        report_failure(fill(tr("{1} holds a dictionary's records, not a word list: no morvex "
+                               "makes such a link; ask for one made by morvex-dict link"),
+                            {label}),
+                       err);
+        return std::nullopt;
+    }
     return WordList{label, std::move(dictionary.tsv)};
 }
 
 // The word list of a file, or of a link given in its place.
-std::optional<WordList> word_list_or_report(const std::string& source, std::ostream& err) {
+std::optional<WordList> word_list_or_report(const std::string& source, const ReadOptions& reading,
+                                            std::ostream& err) {
     if (looks_like_link(source)) return linked_or_report(source, err);
-    std::optional<std::string> bytes = read_or_report(source, err);
-    if (!bytes) return std::nullopt;
-    return WordList{source, std::move(*bytes)};
+    std::string bytes, error;
+    if (read_word_list_bytes(source, reading.encoding, bytes, error) != ReadEnd::whole) {
+        report_failure(error, err);
+        return std::nullopt;
+    }
+    return WordList{source, std::move(bytes)};
 }
 
 // A text file shorter than a record, or one whose letters stand where length bytes belong.
@@ -122,8 +137,9 @@ bool is_regular_file(const std::string& path) {
 std::optional<std::string> read_dictionary(const std::string& dictionary, const std::string& name,
                                            std::ostream& err) {
     if (dictionary != name && !exists(dictionary) && is_regular_file(name)) {
+        // A text file is told by its first bytes, even one longer than any dictionary.
         std::string bytes, error;
-        if (read_whole_file(name, bytes, error) &&
+        if (read_dictionary_bytes(name, bytes, error) != ReadEnd::refused &&
             is_text_not_dictionary(bytes, dictionary_shape(bytes))) {
             report_text_file(name, err);
             return std::nullopt;
@@ -142,6 +158,16 @@ std::string place_of(const std::string& file, const TsvProblem& problem) {
     if (problem.line != 0) place += ':' + std::to_string(problem.line);
     if (problem.line != 0 && problem.column != 0) place += ':' + std::to_string(problem.column);
     return place;
+}
+
+// A screenful of the messages at most, so that the first, which say what is wrong with a file of
+// bad lines, stay on the screen; the number of those left unsaid.
+std::size_t say_first(const Reporter& report, Verbosity least, const std::string& tsv,
+                      const std::vector<TsvProblem>& messages) {
+    const std::size_t shown = std::min(messages.size(), SHOWN_MESSAGES);
+    for (std::size_t k = 0; k < shown; ++k)
+        say(report, least, place_of(tsv, messages[k]) + ": " + messages[k].message);
+    return messages.size() - shown;
 }
 
 void say_how_it_was_read(const std::string& tsv, const TsvContent& content,
@@ -175,8 +201,11 @@ entries_or_report(const std::string& tsv, const std::string& bytes, const ReadOp
     // A file that could not be decoded was read in no way worth telling.
     if (content.line_count != 0 || content.problems.empty())
         say_how_it_was_read(tsv, content, report);
-    for (const TsvProblem& problem : content.problems)
-        report.err << place_of(tsv, problem) << ": " << problem.message << '\n';
+    if (const std::size_t left = say_first(report, Verbosity::quiet, tsv, content.problems))
+        report.err << fill(tr_n("{1}: {2} more line cannot be stored, not shown here",
+                                "{1}: {2} more lines cannot be stored, not shown here", left),
+                           {tsv, std::to_string(left)})
+                   << '\n';
     if (!content.problems.empty()) return std::nullopt;
     if (existing + content.entries.size() > MAX_ENTRIES) {
         const std::size_t first_beyond = existing < MAX_ENTRIES ? MAX_ENTRIES - existing : 0;
@@ -186,8 +215,11 @@ entries_or_report(const std::string& tsv, const std::string& bytes, const ReadOp
                    << '\n';
         return std::nullopt;
     }
-    for (const TsvProblem& note : content.notes)
-        say(report, Verbosity::normal, place_of(tsv, note) + ": " + note.message);
+    if (const std::size_t left = say_first(report, Verbosity::normal, tsv, content.notes))
+        say(report, Verbosity::normal,
+            fill(tr_n("{1}: {2} more note of how a line was read, not shown here",
+                      "{1}: {2} more notes of how lines were read, not shown here", left),
+                 {tsv, std::to_string(left)}));
     return std::move(content.entries);
 }
 
@@ -282,7 +314,7 @@ int export_command(const std::string& name, const std::string& output, std::ostr
 int import_command(const std::string& source, const std::string& name, const ImportOptions& options,
                    const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
-    const std::optional<WordList> list = word_list_or_report(source, report.err);
+    const std::optional<WordList> list = word_list_or_report(source, options.reading, report.err);
     if (!list) return REFUSED;
     const std::string& tsv = list->label;
     const auto entries = entries_or_report(tsv, list->bytes, options.reading, 0, report);
@@ -310,7 +342,7 @@ int import_command(const std::string& source, const std::string& name, const Imp
 int append_command(const std::string& source, const std::string& name, const ReadOptions& reading,
                    const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
-    const std::optional<WordList> list = word_list_or_report(source, report.err);
+    const std::optional<WordList> list = word_list_or_report(source, reading, report.err);
     if (!list) return REFUSED;
     const std::string& tsv = list->label;
     // Held from before the reading, so that no verb the program adds meanwhile is left out.

@@ -2,11 +2,16 @@
 #include "morvex-dict/file_access.hpp"
 
 #include "dictionary/file/record_journal.hpp"
+#include "morvex-dict/file_kind.hpp"
 #include "morvex-dict/leftover_files.hpp"
+#include "wordlist/input_bounds.hpp"
+#include "wordlist/messages.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +19,49 @@ namespace morvex::dict {
 
 namespace {
 
+constexpr std::size_t PIECE_BYTES = 65536;
+
 bool failed(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return false;
+}
+
+// The file opened for reading, with room made for as much of it as a read up to `limit` takes;
+// -1 when it cannot be opened.
+int open_to_read(const std::string& path, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), limit + 1));
+    return descriptor;
+}
+
+// Appends the file's bytes until its end, until they are more than `limit`, the last byte read
+// being the first past it, or until `take` refuses a piece.
+ReadEnd read_pieces(int descriptor, std::size_t limit,
+                    const std::function<bool(std::string_view)>& take, std::string& bytes) {
+    char piece[PIECE_BYTES];
+    while (bytes.size() <= limit) {
+        const ssize_t got =
+            ::read(descriptor, piece, std::min(PIECE_BYTES, limit + 1 - bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return ReadEnd::refused;
+        if (got == 0) return ReadEnd::whole;
+        const std::string_view read(piece, static_cast<std::size_t>(got));
+        bytes += read;
+        if (take && !take(read)) return ReadEnd::past_bound;
+    }
+    return ReadEnd::past_bound;
+}
+
+// Closes the file, keeping the reason a read was refused for its message.
+ReadEnd closed(int descriptor, ReadEnd end, const std::string& path, std::string& error) {
+    const int reason = errno;
+    ::close(descriptor);
+    errno = reason;
+    if (end == ReadEnd::refused) failed(path, error);
+    return end;
 }
 
 bool write_all(int descriptor, std::string_view bytes) {
@@ -43,25 +88,40 @@ mode_t mode_for(const std::string& path) {
 
 } // namespace
 
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return failed(path, error);
-    bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int reason = errno;
-            ::close(descriptor);
-            errno = reason;
-            return failed(path, error);
-        }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
+ReadEnd read_dictionary_bytes(const std::string& path, std::string& bytes, std::string& error) {
+    const int descriptor = open_to_read(path, MAX_DICTIONARY_BYTES, bytes);
+    if (descriptor < 0) {
+        failed(path, error);
+        return ReadEnd::refused;
     }
-    ::close(descriptor);
-    return true;
+    const ReadEnd end = closed(
+        descriptor, read_pieces(descriptor, MAX_DICTIONARY_BYTES, nullptr, bytes), path, error);
+    if (end == ReadEnd::past_bound)
+        error = fill(tr("{1}: longer than {2} bytes, and a dictionary is at most {2} bytes long: "
+                        "65535 records of 52 bytes and fewer than 52 bytes after them"),
+                     {path, std::to_string(MAX_DICTIONARY_BYTES)});
+    return end;
+}
+
+ReadEnd read_word_list_bytes(const std::string& path, std::optional<Encoding> forced,
+                             std::string& bytes, std::string& error) {
+    const int descriptor = open_to_read(path, WORD_LIST_BOUNDS.bytes, bytes);
+    if (descriptor < 0) {
+        failed(path, error);
+        return ReadEnd::refused;
+    }
+    TextMeasure measure(WORD_LIST_BOUNDS, forced);
+    const auto measured = [&](std::string_view piece) { return measure.take(piece); };
+    ReadEnd end = read_pieces(descriptor, WORD_LIST_BOUNDS.bytes, measured, bytes);
+    // A record's length byte of 10 is a line feed, and a dictionary of forms of other lengths has
+    // none: what its bytes make of lines says nothing of it.
+    if (end == ReadEnd::past_bound && bytes.size() <= MAX_DICTIONARY_BYTES &&
+        looks_like_dictionary(bytes))
+        end = read_pieces(descriptor, MAX_DICTIONARY_BYTES, nullptr, bytes);
+    end = closed(descriptor, end, path, error);
+    if (end == ReadEnd::past_bound)
+        error = word_list_overrun(path, measure.overrun(), WORD_LIST_BOUNDS);
+    return end;
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
