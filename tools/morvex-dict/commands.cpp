@@ -14,6 +14,7 @@
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/file_access.hpp"
 #include "morvex-dict/file_kind.hpp"
+#include "morvex-dict/journal_report.hpp"
 #include "morvex-dict/leftover_files.hpp"
 #include "morvex-dict/qr_drawing.hpp"
 #include "wordlist/dictionary_link.hpp"
@@ -224,11 +225,13 @@ entries_or_report(const std::string& tsv, const std::string& bytes, const ReadOp
 }
 
 // What holding the dictionary set right, or why it could not.
-bool held_or_report(const HeldDictionary& held, const Reporter& report) {
+bool held_or_report(const HeldDictionary& held, const std::string& dictionary,
+                    const Reporter& report) {
     if (!held.repair_error().empty()) {
         report_failure(held.repair_error(), report.err);
         return false;
     }
+    if (!journal_or_report(held.journal(), dictionary, report)) return false;
     for (const std::string& leftover : held.removed_leftovers())
         say(report, Verbosity::normal,
             fill(tr("{1}: removed, left over from a write of morvex-dict that was cut short"),
@@ -280,6 +283,8 @@ std::string dictionary_path(std::string_view name) {
 int export_command(const std::string& name, const std::string& output, std::ostream& out,
                    const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
+    // A record a power cut tore is put back before anything of it is read.
+    if (!recovered_or_report(dictionary, report)) return REFUSED;
     const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
     if (!bytes || !dictionary_or_report(dictionary, *bytes, report.err)) return REFUSED;
     const std::vector<VerbEntry> records = whole_records(*bytes);
@@ -322,7 +327,7 @@ int import_command(const std::string& source, const std::string& name, const Imp
     // A fresh run of the program types a new dictionary into a buffer that is still all zero.
     VerbEntry buffer;
     const HeldDictionary held(dictionary);
-    if (!held_or_report(held, report)) return REFUSED;
+    if (!held_or_report(held, dictionary, report)) return REFUSED;
     // An empty word list is as often a failed export as a wish to empty the dictionary.
     if (entries->empty() && !options.allow_empty) {
         if (const std::size_t size = existing_size(dictionary); size != 0)
@@ -347,7 +352,7 @@ int append_command(const std::string& source, const std::string& name, const Rea
     const std::string& tsv = list->label;
     // Held from before the reading, so that no verb the program adds meanwhile is left out.
     const HeldDictionary held(dictionary);
-    if (!held_or_report(held, report)) return REFUSED;
+    if (!held_or_report(held, dictionary, report)) return REFUSED;
     const std::optional<std::string> old_bytes = read_dictionary(dictionary, name, report.err);
     if (!old_bytes || !dictionary_or_report(dictionary, *old_bytes, report.err)) return REFUSED;
     const std::size_t count = old_bytes->size() / ENTRY_SIZE;
@@ -373,6 +378,8 @@ int append_command(const std::string& source, const std::string& name, const Rea
 int link_command(const std::string& name, const LinkOptions& options, std::ostream& out,
                  const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
+    // A record a power cut tore is put back before anything of it is read.
+    if (!recovered_or_report(dictionary, report)) return REFUSED;
     const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
     if (!bytes || !dictionary_or_report(dictionary, *bytes, report.err)) return REFUSED;
     const std::vector<VerbEntry> records = whole_records(*bytes);
@@ -400,6 +407,8 @@ int link_command(const std::string& name, const LinkOptions& options, std::ostre
 
 int check_command(const std::string& name, std::ostream& out, const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
+    // A record a power cut tore is put back before anything of it is read.
+    if (!recovered_or_report(dictionary, report)) return REFUSED;
     const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
     if (!bytes) return REFUSED;
     const DictionaryShape shape = dictionary_shape(*bytes);
@@ -417,7 +426,9 @@ int check_command(const std::string& name, std::ostream& out, const Reporter& re
             fill(tr("{1}: left over from a write of morvex-dict that was cut short; the next "
                     "import or append to {2} removes it"),
                  {leftover, dictionary}));
-    const std::vector<std::string> findings = check_dictionary(*bytes);
+    std::vector<std::string> findings = check_dictionary(*bytes);
+    for (std::string& finding : orphaned_journals(dictionary, report))
+        findings.push_back(std::move(finding));
     for (const std::string& finding : findings) out << dictionary << ": " << finding << '\n';
     out.flush();
     if (findings.empty())

@@ -338,6 +338,21 @@ void JournalledRecord::abandoned() {
     (void)sync_data(descriptor_);
 }
 
+OrphanContent orphan_content(const std::string& journal, int dictionary) {
+    const int descriptor = ::open(journal.c_str(), O_RDONLY | JOURNAL_FLAGS);
+    if (descriptor < 0) return OrphanContent::nothing;
+    struct stat status {};
+    struct stat file {};
+    Block block{};
+    const bool waits = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                       read_block(descriptor, block) && is_whole(block);
+    ::close(descriptor);
+    if (!waits) return OrphanContent::nothing;
+    return ::fstat(dictionary, &file) == 0 && made_for(block, identity_of(dictionary, file))
+               ? OrphanContent::record_of_this_file
+               : OrphanContent::record_of_another_file;
+}
+
 JournalCheck recover_journal(int dictionary, const std::string& dictionary_path) {
     return settle(dictionary, dictionary_path, false);
 }

@@ -96,4 +96,10 @@ JournalCheck recover_journal(int dictionary, const std::string& dictionary_path)
 // from then on a block the journal still held would be stale, and must never come back.
 JournalCheck retire_journal(int dictionary, const std::string& dictionary_path);
 
+// What a journal whose dictionary's name leads nowhere holds (the dictionary was renamed or removed
+// alone): nothing to put back, a record waiting for the file open on `dictionary`, or one waiting
+// for another file.
+enum class OrphanContent { nothing, record_of_this_file, record_of_another_file };
+OrphanContent orphan_content(const std::string& journal, int dictionary);
+
 } // namespace morvex
