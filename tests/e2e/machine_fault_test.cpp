@@ -157,6 +157,36 @@ TEST_F(FullDiskTest, CorrectingAnEntryInAHoleStopsWith101AndChangesNothing) {
     EXPECT_EQ(after("sparse.slv"), sparse);
 }
 
+// A correction needs no room on the disk: the journal, once it has its block, is written again in
+// place, and a dictionary whose journal cannot get its first block is corrected without one.
+TEST_F(FullDiskTest, CorrectingAnEntryOnAFullDiskGoesThroughWithOrWithoutItsJournal) {
+    const struct {
+        const char* what;
+        int records; // the dictionary's, filling the disk with the filler and the journal
+        bool journal_before;
+    } cases[] = {{"the journal already made", records_in_a_page(), true},
+                 {"no journal yet, and no room for one", 2 * records_in_a_page(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* directory : {"seed", "after"}) {
+            std::filesystem::remove_all(scratch.path() / directory);
+            std::filesystem::create_directory(scratch.path() / directory);
+        }
+        const std::string records = record_bytes(numbered_entries(c.records));
+        write_file(seed("verbs.slv"), records);
+        if (c.journal_before) write_file(seed("verbs.slv-journal"), std::string(88, '\0'));
+        PtySession session(on_small_disk(scratch.path()));
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        ASSERT_TRUE(correct_entry(session, "verbs", 1));
+        ASSERT_TRUE(back_from_correcting(session));
+        session.send("k");
+        EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+        VerbEntry corrected = numbered_entry(1);
+        corrected.store_field(VerbForm::base_form, "new");
+        EXPECT_EQ(after("verbs.slv"), record_bytes({corrected}) + records.substr(ENTRY_SIZE));
+    }
+}
+
 // --- The file-size limit, set for the run before it starts. ---
 
 Launch with_file_size_limit(rlim_t bytes) {
