@@ -1,6 +1,7 @@
 // The program's record writes as the crash-state scenarios make them: the same file slot the
 // screens use, driven without a terminal. After each write the learner would be told of, a line
-// "mark LABEL" goes into the call log, so that the states after it must hold the write.
+// "mark LABEL" goes into the call log, so that the states after it must hold the write. Steps
+// given one after another run in turn, as one run of the program would make them.
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -29,9 +30,13 @@ void mark_acknowledged(const std::string& label) {
 }
 
 // `what PATH COUNT FIRST`: COUNT records numbered from FIRST (a correction: of record FIRST),
-// each acknowledged as "add:K", "correct" or "create:K" (K records written, 0 the emptying).
+// each acknowledged as "add:K", "correct" or "create:K" (K records written, 0 the emptying);
+// `open PATH` only opens the dictionary, which puts back what its journal holds.
 int drive(const std::string& what, const std::string& path, int count, int first) {
-    if (what == "adds") {
+    if (what == "open") {
+        dictionary_file.open_existing(path);
+        dictionary_file.close_dictionary();
+    } else if (what == "adds") {
         for (int k = 0; k < count; ++k) {
             dictionary_file.open_existing(path);
             dictionary_file.append_entry(testing::numbered_entry(first + k));
@@ -59,16 +64,31 @@ int drive(const std::string& what, const std::string& path, int count, int first
     return 0;
 }
 
+// The steps one after another, as the learner would make them in one run.
+int drive_all(int argc, char** argv) {
+    for (int i = 1; i < argc;) {
+        const std::string what = argv[i];
+        const int words = what == "open" ? 2 : 4;
+        if (i + words > argc) return 2;
+        const int status =
+            words == 2 ? drive(what, argv[i + 1], 0, 0)
+                       : drive(what, argv[i + 1], std::atoi(argv[i + 2]), std::atoi(argv[i + 3]));
+        if (status != 0) return status;
+        i += words;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return 2;
+    if (argc < 3) return 2;
     testing::HeadlessBackend keys;
     testing::RecordingTone tones;
     attach_console(keys, tones);
     reset_run();
     try {
-        return drive(argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+        return drive_all(argc, argv);
     } catch (const RunEnd& ended) {
         return ended.status;
     }

@@ -2,6 +2,7 @@
 // pending at each point, and every choice of the pending ones, torn writes included.
 #include "crash_states.hpp"
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -14,6 +15,9 @@ constexpr std::size_t RECORD = 52;
 // Writes up to two records are cut at every byte; longer ones (morvex-dict's new files) at every
 // sector and record boundary, their first and last byte and their middle.
 constexpr std::size_t CUT_EVERY_BYTE_UP_TO = 2 * RECORD;
+// A file is kept no longer than the longest dictionary and a byte: a write far beyond that, a
+// record put back at a wild offset, leaves a file of that length, too long to be any version.
+constexpr std::uint64_t LONGEST = 65535 * RECORD + 1;
 
 std::string from_hex(const std::string& hex) {
     std::string bytes;
@@ -65,9 +69,15 @@ std::vector<Variant> variants_of(const FileCall& call) {
     return variants;
 }
 
+void grow(std::string& file, std::uint64_t length) {
+    if (file.size() < length) file.resize(std::min(length, LONGEST), '\0');
+}
+
 void put(std::string& file, std::uint64_t offset, const std::string& bytes) {
-    if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), '\0');
-    file.replace(offset, bytes.size(), bytes);
+    grow(file, offset + bytes.size());
+    if (offset >= file.size()) return;
+    const std::size_t room = std::min<std::uint64_t>(bytes.size(), file.size() - offset);
+    file.replace(offset, room, bytes, 0, room);
 }
 
 void apply(DiskState& state, const FileCall& call, const Variant& variant) {
@@ -81,14 +91,13 @@ void apply(DiskState& state, const FileCall& call, const Variant& variant) {
             put(file, call.offset, call.bytes.substr(0, variant.cut));
         } else {
             // The size reached the disk with the second part; the first part's bytes did not.
-            if (file.size() < call.offset + call.bytes.size())
-                file.resize(call.offset + call.bytes.size(), '\0');
+            grow(file, call.offset + call.bytes.size());
             put(file, call.offset + variant.cut, call.bytes.substr(variant.cut));
         }
         break;
     }
     case FileCall::Kind::truncate:
-        state.bytes[call.inode].resize(call.offset, '\0');
+        state.bytes[call.inode].resize(std::min(call.offset, LONGEST), '\0');
         break;
     case FileCall::Kind::create:
         state.names[call.name] = call.inode;

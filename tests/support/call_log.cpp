@@ -7,16 +7,30 @@
 
 namespace morvex::testing {
 
-std::vector<std::string> call_log_environment(const std::filesystem::path& log,
-                                              const std::string& failing_sync, bool with_data) {
+namespace {
+
+std::vector<std::string> preload_environment() {
     // Options given to the test's own run stay; the later of two settings wins.
     const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> entries = {
-        std::string("LD_PRELOAD=") + MORVEX_CALL_LOG_LIBRARY, "MORVEX_CALL_LOG=" + log.string(),
-        std::string("ASAN_OPTIONS=") + (sanitizer_options != nullptr ? sanitizer_options : "") +
-            ":verify_asan_link_order=0"};
+    return {std::string("LD_PRELOAD=") + MORVEX_CALL_LOG_LIBRARY,
+            std::string("ASAN_OPTIONS=") + (sanitizer_options != nullptr ? sanitizer_options : "") +
+                ":verify_asan_link_order=0"};
+}
+
+} // namespace
+
+std::vector<std::string> call_log_environment(const std::filesystem::path& log,
+                                              const std::string& failing_sync, bool with_data) {
+    std::vector<std::string> entries = preload_environment();
+    entries.push_back("MORVEX_CALL_LOG=" + log.string());
     if (!failing_sync.empty()) entries.push_back("MORVEX_FAIL_SYNC=" + failing_sync);
     if (with_data) entries.emplace_back("MORVEX_CALL_DATA=1");
+    return entries;
+}
+
+std::vector<std::string> device_shift_environment(unsigned shift) {
+    std::vector<std::string> entries = preload_environment();
+    entries.push_back("MORVEX_DEVICE_SHIFT=" + std::to_string(shift));
     return entries;
 }
 

@@ -43,6 +43,10 @@ std::vector<std::string> call_log_environment(const std::filesystem::path& log,
                                               const std::string& failing_sync = "",
                                               bool with_data = false);
 
+// Entries that preload the library logging nothing, with each file's device number reported
+// `shift` higher: the disk mounted again under another number.
+std::vector<std::string> device_shift_environment(unsigned shift);
+
 CallLog read_call_log(const std::filesystem::path& log);
 
 // The index of the first call from `from` on that passes the test.

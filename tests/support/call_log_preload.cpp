@@ -4,6 +4,8 @@
 // that lines of the program's threads never mix. MORVEX_FAIL_SYNC ("fdatasync:N" or "fsync:N")
 // makes the Nth call of that kind fail as a full disk does. MORVEX_CALL_DATA=1 adds what the
 // crash states are rebuilt from: each file's inode, and the bytes written into regular files.
+// MORVEX_DEVICE_SHIFT=N makes fstat, stat, lstat and statx report each file's device number N
+// higher: the same disk come back under another number, as a USB stick or a loop device does.
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -153,6 +155,19 @@ bool fails_now(const char* kind, std::atomic<int>& calls) {
            std::atoi(failing + kind_length + 1) == number;
 }
 
+unsigned device_shift() {
+    static const unsigned shift = [] {
+        const char* given = std::getenv("MORVEX_DEVICE_SHIFT");
+        return given == nullptr ? 0u : static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    }();
+    return shift;
+}
+
+int shifted(int result, struct stat* status) {
+    if (result == 0) status->st_dev += device_shift();
+    return result;
+}
+
 std::atomic<int> fdatasync_calls{0};
 std::atomic<int> fsync_calls{0};
 
@@ -270,8 +285,26 @@ int fcntl64(int descriptor, int command, ...) {
 
 int fstat(int descriptor, struct stat* status) {
     static const auto real = next_definition<int (*)(int, struct stat*)>("fstat");
-    const int result = real(descriptor, status);
+    const int result = shifted(real(descriptor, status), status);
     log_line("fstat", descriptor, "\t%d", result);
+    return result;
+}
+
+int stat(const char* path, struct stat* status) {
+    static const auto real = next_definition<int (*)(const char*, struct stat*)>("stat");
+    return shifted(real(path, status), status);
+}
+
+int lstat(const char* path, struct stat* status) {
+    static const auto real = next_definition<int (*)(const char*, struct stat*)>("lstat");
+    return shifted(real(path, status), status);
+}
+
+int statx(int directory, const char* path, int flags, unsigned mask, struct statx* status) {
+    static const auto real =
+        next_definition<int (*)(int, const char*, int, unsigned, struct statx*)>("statx");
+    const int result = real(directory, path, flags, mask, status);
+    if (result == 0) status->stx_dev_minor += device_shift();
     return result;
 }
 
