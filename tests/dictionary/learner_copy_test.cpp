@@ -54,13 +54,11 @@ class LearnerCopyTest : public DrillTest {
   protected:
     void SetUp() override {
         DrillTest::SetUp();
-        previous_directory_ = fs::current_path();
         previous_mask_ = ::umask(022);
         home_.emplace("HOME", (root() / "home").string());
         data_home_.emplace("XDG_DATA_HOME", std::nullopt);
     }
     void TearDown() override {
-        fs::current_path(previous_directory_);
         ::umask(previous_mask_);
         data_home_.reset();
         home_.reset();
@@ -99,7 +97,6 @@ class LearnerCopyTest : public DrillTest {
     }
 
   private:
-    fs::path previous_directory_;
     mode_t previous_mask_ = 0;
     std::optional<ScopedVariable> home_;
     std::optional<ScopedVariable> data_home_;

@@ -131,12 +131,9 @@ TEST_F(DrillLoopTest, AnyKeyButMAsksTheNextQuestionWithoutAskingTheNameAgain) {
 
 TEST_F(DrillLoopTest, EnterAloneDrillsTheDefaultDictionary) {
     write_dictionary("TuLo", {GO});
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory());
     enter_drill('b', DrillMode::base_form);
     keys.type("\n" + answers_for(GO, DrillMode::base_form) + "m");
     DrillLoop();
-    std::filesystem::current_path(previous);
     EXPECT_EQ(run.dictionary_path, "TuLo.slv");
     EXPECT_EQ(run.drill_score.correct_count, 1);
 }

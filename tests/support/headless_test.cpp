@@ -12,10 +12,12 @@ namespace morvex::testing {
 void HeadlessTest::SetUp() {
     attach_console(keys, tones);
     reset_run();
-    // A short directory keeps a typed path on the row of the prompt it answers.
-    char pattern[] = "/tmp/mvXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    // Where the machine keeps temporary files (TMPDIR may name a faster or a private place).
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvex-unit-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
+    previous_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
     ::getrlimit(RLIMIT_FSIZE, &file_size_limit_);
     // A write beyond a lowered limit is to fail with EFBIG, not to end the test process.
     previous_xfsz_handler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -26,6 +28,7 @@ void HeadlessTest::TearDown() {
     reset_run();
     ::setrlimit(RLIMIT_FSIZE, &file_size_limit_);
     std::signal(SIGXFSZ, previous_xfsz_handler_);
+    std::filesystem::current_path(previous_directory_);
     std::filesystem::remove_all(directory_);
 }
 
@@ -39,12 +42,12 @@ std::string HeadlessTest::file_bytes(std::string_view name) const {
 
 std::string HeadlessTest::write_dictionary(std::string_view name,
                                            const std::vector<VerbEntry>& entries) const {
-    return morvex::testing::write_dictionary(directory_, name, entries);
+    return morvex::testing::write_dictionary({}, name, entries);
 }
 
 std::string HeadlessTest::write_dictionary(std::string_view name,
                                            const std::vector<Forms>& entries) const {
-    return morvex::testing::write_dictionary(directory_, name, entries);
+    return morvex::testing::write_dictionary({}, name, entries);
 }
 
 void HeadlessTest::limit_file_size(rlim_t bytes) {

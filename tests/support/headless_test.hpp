@@ -1,10 +1,11 @@
 // The fixture of the headless tests: a fresh console on scripted keys and a tone recorder, a run
-// started afresh, and a temporary directory for dictionaries, removed afterwards together with
-// any lowered file-size limit.
+// started afresh, and a temporary directory for dictionaries as the working directory, removed
+// afterwards together with any lowered file-size limit.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,13 @@ class HeadlessTest : public ::testing::Test {
     void TearDown() override;
 
     const std::string& directory() const { return directory_; }
-    std::string path(std::string_view name) const { return directory_ + "/" + std::string(name); }
+    // The name to type for a file of the directory: relative to it, so that a typed name stays on
+    // the row of its prompt wherever the machine keeps its temporary files.
+    std::string path(std::string_view name) const { return std::string(name); }
     void write_file(std::string_view name, std::string_view bytes) const;
     std::string file_bytes(std::string_view name) const;
     // Writes the entries as the dictionary `name`.slv in the temporary directory and returns the
-    // name to type for it: its path without ".slv".
+    // name to type for it: path(name), without ".slv".
     std::string write_dictionary(std::string_view name,
                                  const std::vector<VerbEntry>& entries) const;
     std::string write_dictionary(std::string_view name, const std::vector<Forms>& entries) const;
@@ -42,6 +45,7 @@ class HeadlessTest : public ::testing::Test {
 
   private:
     std::string directory_;
+    std::filesystem::path previous_directory_;
     rlimit file_size_limit_{};
     void (*previous_xfsz_handler_)(int) = nullptr;
 };
