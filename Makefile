@@ -17,7 +17,7 @@ export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 .PHONY: run test deps deps-run deps-package deps-test deps-bench deps-web deps-web-bench release package \
-	unit-tests sanitize-tests fuzz-tests fuzz bench web web-run web-bench clean
+	unit-tests sanitize-tests fuzz-tests fuzz bench web web-run web-bench regenerate clean
 
 run: release
 	mkdir -p dictionaries
@@ -90,6 +90,11 @@ web-bench: deps-test deps-bench deps-web-bench web
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target morvex-bench
 	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
 	    node tests/web/site_bench.mjs
+
+# The generated sources written anew by their generators; a test fails while they differ.
+regenerate:
+	scripts/unicode-names > src/wordlist/unicode_names_table.cpp.new
+	mv src/wordlist/unicode_names_table.cpp.new src/wordlist/unicode_names_table.cpp
 
 deps: deps-test
 
