@@ -127,8 +127,8 @@ make_dictionary_link(std::string_view site, std::string_view name, std::string_v
                               {quoted(name), std::to_string(MAX_LINK_NAME_BYTES)})};
     const std::string data = checksum_bytes(crc32_of(tsv)) + deflate_raw(tsv);
     std::string link(site);
-    link += "#" + std::string(NAME_KEY) + percent_encode(name) + "&" + std::string(DATA_KEY) +
-            base64url_encode(data);
+    link.append("#").append(NAME_KEY).append(percent_encode(name));
+    link.append("&").append(DATA_KEY).append(base64url_encode(data));
     if (link.size() > MAX_LINK_CHARS)
         return LinkError{fill(tr("the link would be {1} characters long, and chat programs and "
                                  "browsers carry links whole up to {2}: split the list"),

@@ -278,8 +278,9 @@ FieldOutcome html_to_text(VerbForm form, const FieldChars& html) {
             continue;
         const FieldChars raw_tag = slice(html, line_break.tag, line_break.tag_end + 1);
         const std::string tag =
-            may_be_shown(raw_tag) ? shown_text(raw_tag)
-                                  : "<" + tag_name(html, line_break.tag, line_break.tag_end) + ">";
+            may_be_shown(raw_tag)
+                ? shown_text(raw_tag)
+                : std::string("<").append(tag_name(html, line_break.tag, line_break.tag_end)) + ">";
         outcome.problem = problem_at(
             html[line_break.tag],
             fill(tr("{1} holds two forms on lines of their own, split by {2}: the drill takes "

@@ -94,7 +94,9 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
                 state_ = State::ss3;
             } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::string;
-                string_ = byte == ']' ? "]" : "";
+                // An OSC's text is kept, for the cursor colour's answer; the others are skipped.
+                string_.clear();
+                if (byte == ']') string_ += ']';
             } else {
                 character(keys, ESC);
                 ground(byte, keys);

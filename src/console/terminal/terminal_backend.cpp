@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <libintl.h>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -274,7 +275,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(int input, int output,
     std::unique_ptr<TerminalBackend> backend(new TerminalBackend);
     backend->impl_ = std::make_unique<Impl>(input, output, *capabilities);
     if (!backend->impl_->session.start(input, output)) {
-        refusal = "the terminal is taken over already";
+        refusal = ::gettext("the terminal is taken over already");
         return nullptr;
     }
     // Before the first frame sets the light cursor, so that the answer is the terminal's own.
