@@ -38,9 +38,31 @@ void FigureTable::print(std::ostream& out) const {
              figure.bar.empty() ? "" : (figure.met ? "ok" : "MISSED"));
 }
 
+void FigureTable::print_markdown(std::ostream& out) const {
+    auto markdown = [](std::string text) {
+        if (text.starts_with("<=")) text.replace(0, 2, "≤");
+        while (text.ends_with(' ')) text.pop_back();
+        return text;
+    };
+    out << "| Figure | Measured | Bar | |\n|---|---:|---|---|\n";
+    for (const Figure& figure : figures_) {
+        const std::size_t indent = figure.name.find_first_not_of(' ');
+        const std::string name = indent == 0 || indent == std::string::npos
+                                     ? figure.name
+                                     : "– " + figure.name.substr(indent);
+        out << "| " << name << " | " << markdown(figure.measured) << " | " << markdown(figure.bar)
+            << " | " << (figure.bar.empty() ? "" : (figure.met ? "ok" : "**missed**")) << " |\n";
+    }
+}
+
 bool FigureTable::all_met() const {
     return std::all_of(figures_.begin(), figures_.end(),
                        [](const Figure& figure) { return figure.met; });
+}
+
+std::size_t FigureTable::missed() const {
+    return static_cast<std::size_t>(std::count_if(
+        figures_.begin(), figures_.end(), [](const Figure& figure) { return !figure.met; }));
 }
 
 } // namespace morvex::bench

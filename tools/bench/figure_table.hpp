@@ -1,4 +1,5 @@
-// The benchmark's figures, each beside its bar, printed as one table.
+// The benchmark's figures, each beside its bar, printed as one table: as text for the terminal,
+// as Markdown for PERFORMANCE.md.
 #pragma once
 
 #include <ostream>
@@ -25,7 +26,12 @@ class FigureTable {
     }
 
     void print(std::ostream& out) const;
+    // The same as a Markdown table: a row beginning with blanks, which belongs to the row above,
+    // begins with a dash instead, and a missed bar is in bold.
+    void print_markdown(std::ostream& out) const;
     bool all_met() const;
+    // How many figures are over their bars.
+    std::size_t missed() const;
 
   private:
     std::vector<Figure> figures_;

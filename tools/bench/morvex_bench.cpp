@@ -1,6 +1,7 @@
 // The benchmark of the built program: every figure beside its bar, exit status 1 when one is
 // missed. --runs N sets how many starts the start-up medians take (the listing takes a third);
 // the start against the reference under the silent configuration takes at least 31 pairs.
+// The table also replaces the "make bench" section of PERFORMANCE.md, with what it was measured on.
 // --listing prints only the median times of seven listings of 65535 entries, each pause answered
 // and the pause keys typed ahead, for the browser edition's benchmark to hold its own against.
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "bench_dictionary.hpp"
 #include "callgrind_scaling.hpp"
 #include "figure_table.hpp"
+#include "marked_section.hpp"
+#include "measured_on.hpp"
 #include "pty_measurements.hpp"
 #include "scratch_directory.hpp"
 
@@ -201,8 +204,32 @@ void add_growth_figures(FigureTable& table, const std::filesystem::path& directo
                       growth_exponent(drill), EXPONENT_BAR, "", 3);
 }
 
+// The load average as the section gives it.
+std::string load_text(double load) {
+    return load < 0 ? "unknown" : fixed(load, 1);
+}
+
+// PERFORMANCE.md's section of this run: when and on what, how loaded, the table, the bounds.
+void record_section(const FigureTable& table, const std::string& counts, double load_before,
+                    const std::string& bound_explained) {
+    std::ostringstream section;
+    section << "Measured on " << today() << " by `make bench` on " << machine_description()
+            << "; load average " << load_text(load_before) << " at the start and "
+            << load_text(load_average()) << " at the end (1 min); " << counts << ". "
+            << (table.missed() == 0 ? std::string("Every bar is met.")
+                                    : std::to_string(table.missed()) + " of the bars are missed.")
+            << "\n\n";
+    table.print_markdown(section);
+    section << "\n";
+    std::istringstream lines(bound_explained);
+    for (std::string line; std::getline(lines, line);) section << "- " << line << "\n";
+    replace_marked_section(PERFORMANCE_FILE, "make bench", section.str());
+    std::cout << "\nWritten into " << PERFORMANCE_FILE << ".\n";
+}
+
 // Every measurement, then the table.
 int run_bench(int runs) {
+    const double load_before = load_average();
     const morvex::e2e::ScratchDirectory scratch;
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
@@ -215,10 +242,13 @@ int run_bench(int runs) {
     add_listing_figures(table, bench, listing_runs);
     add_peak_figures(table, bench);
     add_growth_figures(table, scratch.path());
-    std::cout << "morvex " << MORVEX_BINARY << ", medians of " << runs << " starts, " << pairs
-              << " pairs of starts with the reference and " << listing_runs << " listings\n\n";
+    const std::string counts = "medians of " + std::to_string(runs) + " starts, " +
+                               std::to_string(pairs) + " pairs of starts with the reference and " +
+                               std::to_string(listing_runs) + " listings";
+    std::cout << "morvex " << MORVEX_BINARY << ", " << counts << "\n\n";
     table.print(std::cout);
     std::cout << "\n" << bound_explained;
+    record_section(table, counts, load_before, bound_explained);
     return table.all_met() ? 0 : 1;
 }
 
