@@ -195,7 +195,7 @@ std::string usage_text() {
               "          fields split by tabs (base form, Czech form, past simple,\n"
               "          past participle)\n"
               "  import  create or replace the dictionary from a word list\n"
-              "  append  add the entries of a word list behind a dictionary's last\n"
+              "  append  add the entries of a word list after the dictionary's last entry\n"
               "  check   name the entries that would trouble a learner; exit status 1\n"
               "          if any\n"
               "  link    print the link that hands the dictionary to a class: opened in\n"
