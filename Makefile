@@ -1,13 +1,9 @@
-# The two commands of the README: `make run` starts morvex, `make test` builds and runs every test.
-# Each installs first what it needs (scripts/install-deps and its profiles).
+# The two commands of the README: `make run` starts morvex, `make test` builds and runs every test;
+# `make check` runs the fast tests alone. Each installs first what it needs (scripts/install-deps
+# and its profiles). The builds are CMakePresets.json's, each in its folder under build/.
 RELEASE_DIR := build/release
-PACKAGE_DIR := build/package
-TEST_DIR := build/test
-SANITIZE_DIR := build/sanitize
-FUZZ_DIR := build/fuzz
 BENCH_DIR := build/bench
-# The browser edition: its CMake tree, and the static site it puts together.
-WEB_BUILD_DIR := build/web-cmake
+# The static site the browser edition puts together.
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -16,8 +12,9 @@ FUZZ_SECONDS ?= 20
 export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test deps deps-run deps-package deps-test deps-bench deps-web deps-web-bench release package \
-	unit-tests sanitize-tests fuzz-tests fuzz bench web web-run web-bench regenerate clean
+.PHONY: run test check deps deps-run deps-package deps-check deps-test deps-bench deps-web \
+	deps-web-bench release package debug-tests sanitize-tests fuzz-tests fuzz bench web web-run \
+	web-bench regenerate clean
 
 run: release
 	mkdir -p dictionaries
@@ -25,56 +22,59 @@ run: release
 	cd dictionaries && ../$(RELEASE_DIR)/morvex
 
 # Every test three ways: the debug build, the whole suite under the sanitizers, and the fuzzers.
-test: deps unit-tests sanitize-tests fuzz-tests
+test: deps debug-tests sanitize-tests fuzz-tests
+
+# The tests that need no browser, X terminal, sound server, clean root or fuzzer, on the debug
+# build of their programs alone; the slow label is left to make test.
+check: deps-check
+	cmake --preset check
+	cmake --build --preset check -j $(JOBS)
+	ctest --preset check -j $(JOBS)
 
 # The debug build also runs the browser tests, on the site `make web` builds.
-unit-tests: deps-test web
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON \
-	    -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR)) -DMORVEX_WEB_BUILD=$(abspath $(WEB_BUILD_DIR))
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+debug-tests: deps-test web
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
 
 sanitize-tests: deps-test
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DMORVEX_WERROR=ON -DMORVEX_SANITIZE=ON
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 fuzz-tests: deps-test
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DMORVEX_FUZZ=ON -DMORVEX_WERROR=ON -DMORVEX_FUZZ_SECONDS=$(FUZZ_SECONDS)
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+	cmake --preset fuzz -DMORVEX_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 # A longer fuzzing run: make fuzz FUZZ_SECONDS=3600
 fuzz: FUZZ_SECONDS = 600
 fuzz: fuzz-tests
 
 release: deps-run
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
 
-# The Debian package, $(PACKAGE_DIR)/morvex_2.0_amd64.deb: built as Debian builds its packages
+# The Debian package, build/package/morvex_2.0_amd64.deb: built as Debian builds its packages
 # (-O2 -g, the files under /usr), stripped, its debug information in morvex-dbgsym.
 package: deps-package
-	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEX_TESTS=OFF \
-	    -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
-	cd $(PACKAGE_DIR) && cpack
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack
 
 # The release build measured against its bars: the in-process screens under Google Benchmark, then
 # every figure of the program on a pseudo-terminal (exit status 1 when a bar is missed).
 bench: deps-bench
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
-	cmake --build $(BENCH_DIR) -j $(JOBS)
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
 	$(BENCH_DIR)/tools/bench/morvex_inprocess_bench
 	$(BENCH_DIR)/tools/bench/morvex-bench
 
 # The browser edition as a static site in $(WEB_DIR), for any static host; web-run serves it on
-# http://127.0.0.1:$(WEB_PORT)/. emcc needs Debian's node modules beside this node.
+# http://127.0.0.1:$(WEB_PORT)/.
 web: deps-web
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	    -DMORVEX_WERROR=ON -DMORVEX_WEB_SITE=$(abspath $(WEB_DIR))
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 web-run: web
 	node src/web/tools/serve.mjs $(WEB_DIR) $(WEB_PORT)
@@ -86,8 +86,8 @@ web-run: web
 # Slow 4G with a 4 x slower CPU), and Lighthouse's scores on its phone (performance 98, the others
 # 100, no layout shift); exit status 1 when a bar is missed. Only this installs Lighthouse.
 web-bench: deps-test deps-bench deps-web-bench web
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DMORVEX_TESTS=OFF -DMORVEX_BENCH=ON
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target morvex-bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target morvex-bench
 	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
 	    node tests/web/site_bench.mjs
 
@@ -98,7 +98,7 @@ regenerate:
 
 deps: deps-test
 
-deps-run deps-package deps-test deps-bench deps-web deps-web-bench:
+deps-run deps-package deps-check deps-test deps-bench deps-web deps-web-bench:
 	scripts/install-deps $(@:deps-%=%)
 
 clean:
