@@ -1,18 +1,23 @@
-# Compares the messages the program's sources mark (gettext and translated) with a catalogue:
-# each must be there, translated and not fuzzy, and the catalogue must hold no message the
-# sources lost. Run with -DXGETTEXT= -DMSGCMP= -DMSGFMT= -DSOURCES=<src> -DCATALOGUE=<a .po file>
-# -DWORK=<a scratch folder>.
+# Compares the messages a text domain's sources mark with one of its catalogues: each must be
+# there, translated and not fuzzy, and the catalogue must hold no message the sources lost. Run
+# with -DXGETTEXT= -DMSGCMP= -DMSGFMT= -DSOURCES=<folders, with their subfolders>
+# -DKEYWORDS=<xgettext's keywords for the domain> -DCATALOGUE=<a .po file> -DWORK=<a scratch folder>.
 #
-# To bring a catalogue up to date after changing messages, from src/:
+# To bring a catalogue up to date after changing messages, from the top folder (for morvex-dict,
+# the keywords tr, tr_n:1,2 and untranslated over src/wordlist and tools/morvex-dict):
 #   xgettext --from-code=UTF-8 --language=C++ --keyword=gettext --keyword=translated:1 \
-#     -o morvex.pot $(find . -name '*.cpp' -o -name '*.hpp') && msgmerge -U ../po/morvex/cs.po morvex.pot
+#     -o morvex.pot $(find src -name '*.cpp' -o -name '*.hpp') && msgmerge -U po/morvex/cs.po morvex.pot
 file(MAKE_DIRECTORY ${WORK})
-file(GLOB_RECURSE sources RELATIVE ${SOURCES} ${SOURCES}/*.cpp ${SOURCES}/*.hpp)
+set(sources)
+foreach(folder IN LISTS SOURCES)
+  file(GLOB_RECURSE found ${folder}/*.cpp ${folder}/*.hpp)
+  list(APPEND sources ${found})
+endforeach()
 list(SORT sources)
+list(TRANSFORM KEYWORDS PREPEND --keyword= OUTPUT_VARIABLE keyword_options)
 execute_process(
-  COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ --keyword=gettext --keyword=translated:1
-          -o ${WORK}/messages.pot ${sources}
-  WORKING_DIRECTORY ${SOURCES}
+  COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ ${keyword_options} -o ${WORK}/messages.pot
+          ${sources}
   RESULT_VARIABLE extracted)
 if(NOT extracted EQUAL 0 OR NOT EXISTS ${WORK}/messages.pot)
   message(FATAL_ERROR "xgettext found no messages in ${SOURCES}")
