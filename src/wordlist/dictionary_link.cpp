@@ -125,7 +125,9 @@ make_dictionary_link(std::string_view site, std::string_view name, std::string_v
                                  "bytes, none of / \\ : * ? \" < > | nor control characters, and "
                                  "starts with no dot"),
                               {quoted(name), std::to_string(MAX_LINK_NAME_BYTES)})};
-    const std::string data = checksum_bytes(crc32_of(tsv)) + deflate_raw(tsv);
+    const std::optional<std::string> deflated = deflate_raw(tsv);
+    if (!deflated) return LinkError{tr("zlib could not compress the list: too little memory")};
+    const std::string data = checksum_bytes(crc32_of(tsv)) + *deflated;
     std::string link(site);
     link.append("#").append(NAME_KEY).append(percent_encode(name));
     link.append("&").append(DATA_KEY).append(base64url_encode(data));

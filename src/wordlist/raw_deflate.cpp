@@ -16,20 +16,22 @@ Bytef* bytes_of(std::string_view text) {
 
 } // namespace
 
-std::string deflate_raw(std::string_view bytes) {
+std::optional<std::string> deflate_raw(std::string_view bytes) {
     z_stream stream{};
     // zlib's defaults, as the browsers' CompressionStream has them, so that the page and
     // morvex-dict make the same link for the same dictionary.
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RAW_WINDOW_BITS, 8,
-                 Z_DEFAULT_STRATEGY);
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RAW_WINDOW_BITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
     std::string compressed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = bytes_of(bytes);
     stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
     stream.avail_out = static_cast<uInt>(compressed.size());
-    deflate(&stream, Z_FINISH);
+    // With deflateBound's room the one call ends the stream; anything else is zlib failing.
+    const int status = deflate(&stream, Z_FINISH);
     compressed.resize(stream.total_out);
-    deflateEnd(&stream);
+    if (deflateEnd(&stream) != Z_OK || status != Z_STREAM_END) return std::nullopt;
     return compressed;
 }
 
@@ -48,10 +50,11 @@ Inflation inflate_raw(std::string_view input, const std::function<bool(std::stri
         if (status == Z_OK || status == Z_STREAM_END)
             taken = take(std::string_view(piece, CHUNK - stream.avail_out));
     }
-    inflateEnd(&stream);
+    const bool ended = inflateEnd(&stream) == Z_OK;
     if (!taken) return Inflation::stopped;
     // A stream that stops short ends in Z_BUF_ERROR: no progress, though its last block is to come.
-    return status == Z_STREAM_END && stream.avail_in == 0 ? Inflation::whole : Inflation::damaged;
+    return ended && status == Z_STREAM_END && stream.avail_in == 0 ? Inflation::whole
+                                                                   : Inflation::damaged;
 }
 
 std::uint32_t crc32_of(std::string_view bytes) {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvex::dict {
 
-std::string deflate_raw(std::string_view bytes);
+// The stream, or nothing where zlib fails (for want of memory).
+std::optional<std::string> deflate_raw(std::string_view bytes);
 
 // How an inflation ended: at the stream's last block, with every byte of it used; stopped by the
 // taker; or at a stream that is damaged, cut short or followed by anything.

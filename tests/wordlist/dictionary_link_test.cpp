@@ -102,7 +102,7 @@ TEST(DictionaryLinkTest, AListTooLongForALinkOrANameNoLinkCarriesMakesNone) {
 
 TEST(DictionaryLinkTest, InflatingStopsWhereTheTakerStopsItAndAtAStreamCutShort) {
     const std::string zeros(1000000, '\0');
-    const std::string stream = deflate_raw(zeros);
+    const std::string stream = deflate_raw(zeros).value();
     std::string inflated;
     const auto keep = [&](std::string_view piece) {
         inflated += piece;
