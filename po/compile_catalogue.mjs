@@ -73,8 +73,8 @@ fs.writeFileSync(
   output,
   `// Made by compile_catalogue.mjs from ${source.split("/").pop()}; not to be edited.\n` +
     `#include "wordlist/compiled_catalogue.hpp"\n\n` +
-    `namespace morvex::dict {\n\n` +
+    `namespace morvex::wordlist {\n\n` +
     `extern const CompiledMessage COMPILED_CATALOGUE[] = {\n${rows.join("\n")}\n};\n` +
     `extern const std::size_t COMPILED_CATALOGUE_SIZE = ${rows.length};\n\n` +
-    `} // namespace morvex::dict\n`,
+    `} // namespace morvex::wordlist\n`,
 );

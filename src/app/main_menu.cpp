@@ -2,8 +2,8 @@
 #include "app/main_menu.hpp"
 
 #include "app/help_screen.hpp"
-#include "app/shared/run_state.hpp"
-#include "app/shared/title_banner.hpp"
+#include "run/run_state.hpp"
+#include "run/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"

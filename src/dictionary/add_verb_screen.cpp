@@ -2,7 +2,7 @@
 // again.
 #include "dictionary/add_verb_screen.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/dictionary_listing.hpp"

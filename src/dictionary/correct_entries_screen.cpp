@@ -2,7 +2,7 @@
 // written back in place and the dictionary listed again, pass after pass.
 #include "dictionary/correct_entries_screen.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/dictionary_listing.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/name_prompt.hpp"

@@ -1,7 +1,7 @@
 // The listing screen: the name prompt, the table with its own header, and the closing lines.
 #include "dictionary/dictionary_listing.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/listing_table.hpp"

@@ -1,7 +1,7 @@
 // Reading a typed form into its working string, echoed in the form's colour.
 #include "dictionary/form_prompt.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 
 namespace morvex {

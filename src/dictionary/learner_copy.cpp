@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/utf8.hpp"
 #include "dictionary/name_prompt.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 
 namespace morvex {

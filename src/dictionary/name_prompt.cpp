@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"

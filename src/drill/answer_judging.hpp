@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/file/verb_entry.hpp"
 
 namespace morvex {

@@ -1,7 +1,7 @@
 // The correct-answer cue: "DOBŘE" in green, then three rising notes without pauses.
 #include "drill/correct_answer_cue.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 

@@ -2,8 +2,8 @@
 // into the grid, the verdict and the key that asks the next question or goes back.
 #include "drill/drill_loop.hpp"
 
-#include "app/shared/run_state.hpp"
-#include "app/shared/title_banner.hpp"
+#include "run/run_state.hpp"
+#include "run/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/name_prompt.hpp"

@@ -1,7 +1,7 @@
 // The wrong-answer screen: a low tone, "ŠPATNĚ  !!!" blinking and the four right forms in red.
 #include "drill/wrong_answer_screen.hpp"
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "dictionary/file/verb_entry.hpp"
 #include "drill/drill_table.hpp"

@@ -59,9 +59,9 @@ std::string line_report(std::size_t line, const std::string& detail) {
 }
 
 // What the learner chose of a word list's reading; the content chooses the rest.
-dict::ReadOptions reading(int encoding, int separator, int html, int header) {
-    dict::ReadOptions options;
-    if (encoding >= 0) options.encoding = static_cast<dict::Encoding>(encoding);
+wordlist::ReadOptions reading(int encoding, int separator, int html, int header) {
+    wordlist::ReadOptions options;
+    if (encoding >= 0) options.encoding = static_cast<wordlist::Encoding>(encoding);
     if (separator > 0) options.separator = static_cast<char32_t>(separator);
     if (html >= 0) options.html = html != 0;
     if (header >= 0) options.header = header != 0;
@@ -69,10 +69,10 @@ dict::ReadOptions reading(int encoding, int separator, int html, int header) {
 }
 
 // The records a TSV text makes, or the reasons it makes none.
-bool records_from_tsv(std::string_view text, const dict::ReadOptions& options, std::string& records,
+bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& options, std::string& records,
                       std::string& refusal) {
-    dict::TsvContent content = dict::read_tsv(text, options);
-    for (const dict::TsvProblem& problem : content.problems)
+    wordlist::TsvContent content = wordlist::read_tsv(text, options);
+    for (const wordlist::TsvProblem& problem : content.problems)
         refusal += line_report(problem.line, problem.message);
     if (!refusal.empty()) return false;
     if (content.entries.size() > MAX_ENTRIES) {
@@ -82,7 +82,7 @@ bool records_from_tsv(std::string_view text, const dict::ReadOptions& options, s
     }
     // A fresh run of the program types a new dictionary into a buffer that is still all zero.
     VerbEntry buffer;
-    records = dict::encode_entries(content.entries, buffer);
+    records = wordlist::encode_entries(content.entries, buffer);
     return true;
 }
 
@@ -124,7 +124,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_export_tsv(const char* dictio
                                                               const char* target) {
     std::string bytes;
     if (!read_whole(dictionary, bytes)) return answered(reason("slovník nelze přečíst"));
-    if (!write_whole(target, dict::tsv_text(dict::whole_records(bytes))))
+    if (!write_whole(target, wordlist::tsv_text(wordlist::whole_records(bytes))))
         return answered(reason("soubor nelze zapsat"));
     return answered("");
 }

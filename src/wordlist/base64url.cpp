@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::optional<std::string> base64url_decode(std::string_view text) {
     return bytes;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

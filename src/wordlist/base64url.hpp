@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 std::string base64url_encode(std::string_view bytes);
 
 // The bytes, or nothing for a character outside the alphabet or a length no encoding has.
 std::optional<std::string> base64url_decode(std::string_view text);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

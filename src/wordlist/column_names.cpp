@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -116,4 +116,4 @@ ColumnNames column_names(const std::vector<std::u32string>& cells) {
     return names;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -11,7 +11,7 @@
 
 #include "dictionary/file/verb_entry.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The form a column name stands for ("Minulý čas", "past simple", "2. tvar"), case, accents,
 // blanks and punctuation ignored; nothing for a name the tool does not know.
@@ -33,4 +33,4 @@ struct ColumnNames {
 
 ColumnNames column_names(const std::vector<std::u32string>& cells);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 struct CompiledMessage {
     const char* english;
@@ -15,4 +15,4 @@ struct CompiledMessage {
 extern const CompiledMessage COMPILED_CATALOGUE[];
 extern const std::size_t COMPILED_CATALOGUE_SIZE;
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

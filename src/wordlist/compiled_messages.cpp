@@ -5,7 +5,7 @@
 #include "wordlist/compiled_catalogue.hpp"
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::string tr_n(const char* one, const char* many, unsigned long n) {
     return form != nullptr ? form : n == 1 ? one : many;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

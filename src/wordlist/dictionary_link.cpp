@@ -11,7 +11,7 @@
 #include "wordlist/percent_text.hpp"
 #include "wordlist/raw_deflate.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::variant<LinkedDictionary, LinkError> read_dictionary_link(std::string_view 
                             std::move(std::get<std::string>(tsv))};
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -12,7 +12,7 @@
 
 #include "dictionary/file/verb_entry.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // Chat programs, mail and every browser carry links this long whole; longer ones some cut.
 inline constexpr std::size_t MAX_LINK_CHARS = 4000;
@@ -49,4 +49,4 @@ make_dictionary_link(std::string_view site, std::string_view name, std::string_v
 // the reader and its refusals.
 std::variant<LinkedDictionary, LinkError> read_dictionary_link(std::string_view link);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

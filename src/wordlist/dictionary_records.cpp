@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 std::vector<VerbEntry> whole_records(std::string_view bytes) {
     std::vector<VerbEntry> records(bytes.size() / ENTRY_SIZE);
@@ -30,4 +30,4 @@ VerbEntry buffer_after_listing(std::string_view bytes) {
     return buffer;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

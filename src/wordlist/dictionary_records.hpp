@@ -8,7 +8,7 @@
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/tsv_text.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The whole records of a dictionary file; a shorter remainder at its end is no record.
 std::vector<VerbEntry> whole_records(std::string_view bytes);
@@ -21,4 +21,4 @@ std::string encode_entries(const std::vector<TsvEntry>& entries, VerbEntry& buff
 // screen lists the dictionary first, so the buffer holds the last entry, or is still all zero.
 VerbEntry buffer_after_listing(std::string_view bytes);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -10,7 +10,7 @@
 #include "wordlist/messages.hpp"
 #include "wordlist/unicode_names.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -369,4 +369,4 @@ StoredField store_field(VerbForm form, FieldChars text, std::size_t line) {
     return stored;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -11,7 +11,7 @@
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/text_encoding.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // A character of the decoded text with the place it was read at, for the messages.
 struct TextChar {
@@ -50,4 +50,4 @@ StoredField store_field(VerbForm form, FieldChars text, std::size_t line);
 bool is_unicode_space(char32_t code);
 bool is_invisible(char32_t code);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -7,7 +7,7 @@
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 inline constexpr std::array<const char*, 4> FORM_NAMES = {
     untranslated("base form"), untranslated("Czech form"), untranslated("past simple"),
@@ -18,4 +18,4 @@ inline std::string form_name(VerbForm form) {
     return tr(FORM_NAMES[form_index(form)]);
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

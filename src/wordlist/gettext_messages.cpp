@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <libintl.h>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 void start_messages(const char* installed_locale_dir) {
     std::setlocale(LC_ALL, "");
@@ -24,4 +24,4 @@ std::string tr_n(const char* one, const char* many, unsigned long n) {
     return ::dngettext(TEXT_DOMAIN, one, many, n);
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -3,7 +3,7 @@
 
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::string word_list_overrun(std::string_view label, const Overrun& overrun,
     return std::string(label);
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -11,7 +11,7 @@
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/text_encoding.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The records the program counts, and a remainder shorter than a record, which it ignores.
 inline constexpr std::size_t MAX_DICTIONARY_BYTES = MAX_ENTRIES * ENTRY_SIZE + ENTRY_SIZE - 1;
@@ -70,4 +70,4 @@ class TextMeasure {
 std::string word_list_overrun(std::string_view label, const Overrun& overrun,
                               const TextBounds& bounds);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

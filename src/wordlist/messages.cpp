@@ -1,7 +1,7 @@
 // The numbered places of a message filled in, and the quotes around a shown text.
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string text;
@@ -30,4 +30,4 @@ std::string quoted(std::string_view text) {
     return fill(tr("\"{1}\""), {text});
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

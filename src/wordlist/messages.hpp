@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 inline constexpr const char* TEXT_DOMAIN = "morvex-dict";
 
@@ -39,4 +39,4 @@ std::string hex(unsigned long value, std::size_t digits);
 // The text between quotes, as the messages show a form or a file's word.
 std::string quoted(std::string_view text);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

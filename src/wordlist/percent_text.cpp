@@ -1,7 +1,7 @@
 // Percent-encoding both ways, byte by byte.
 #include "wordlist/percent_text.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> percent_decode(std::string_view text) {
     return decoded;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 std::string percent_encode(std::string_view text);
 
 // The bytes, or nothing for a "%" not followed by two hexadecimal digits.
 std::optional<std::string> percent_decode(std::string_view text);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

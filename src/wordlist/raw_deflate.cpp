@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::uint32_t crc32_of(std::string_view bytes) {
         crc32(crc32(0L, Z_NULL, 0), bytes_of(bytes), static_cast<uInt>(bytes.size())));
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The stream, or nothing where zlib fails (for want of memory).
 std::optional<std::string> deflate_raw(std::string_view bytes);
@@ -23,4 +23,4 @@ Inflation inflate_raw(std::string_view stream, const std::function<bool(std::str
 
 std::uint32_t crc32_of(std::string_view bytes);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -8,7 +8,7 @@
 #include "console/utf8.hpp"
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace detail {
 
@@ -406,4 +406,4 @@ DecodedText decode_text(std::string_view bytes, std::optional<Encoding> forced) 
     return decode_czech_code_page(bytes);
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // What cannot be stored, or what was read in a way worth saying: at `line` (0 for the file as a
 // whole) and, when the message is about one character, at its `column` (1 for the first
@@ -55,4 +55,4 @@ extern const std::array<char32_t, 128> ISO_8859_2_UPPER;
 
 } // namespace detail
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

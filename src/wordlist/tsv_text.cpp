@@ -12,7 +12,7 @@
 #include "wordlist/input_bounds.hpp"
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 namespace {
 
@@ -545,4 +545,4 @@ std::string tsv_text(const std::vector<VerbEntry>& records) {
     return text;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

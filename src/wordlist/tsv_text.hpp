@@ -13,7 +13,7 @@
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/text_encoding.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The four forms of one line, converted to code page 852, in record order.
 struct TsvEntry {
@@ -67,4 +67,4 @@ std::string tsv_line(const VerbEntry& entry);
 // The records as TSV lines, behind a #columns: line when the first one reads like column names.
 std::string tsv_text(const std::vector<VerbEntry>& records);
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -3,7 +3,7 @@
 
 #include "wordlist/messages.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 std::string_view unicode_name(char32_t code) {
     for (std::size_t k = 0; k < detail::NAME_BLOCK_COUNT; ++k) {
@@ -27,4 +27,4 @@ std::string describe_character(char32_t code) {
     return described;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

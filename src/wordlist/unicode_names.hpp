@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 // The character's Unicode name ("NO-BREAK SPACE"), or an empty text for one outside the blocks
 // the tool knows or not assigned.
@@ -29,4 +29,4 @@ extern const std::size_t NAME_BLOCK_COUNT;
 
 } // namespace detail
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

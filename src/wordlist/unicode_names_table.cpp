@@ -4,7 +4,7 @@
 // not this file.
 #include "wordlist/unicode_names.hpp"
 
-namespace morvex::dict::detail {
+namespace morvex::wordlist::detail {
 
 // clang-format off
 extern const NameBlock NAME_BLOCKS[] = {
@@ -4008,4 +4008,4 @@ extern const NameBlock NAME_BLOCKS[] = {
 
 extern const std::size_t NAME_BLOCK_COUNT = sizeof NAME_BLOCKS / sizeof NAME_BLOCKS[0];
 
-} // namespace morvex::dict::detail
+} // namespace morvex::wordlist::detail

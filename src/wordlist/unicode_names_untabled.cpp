@@ -2,9 +2,9 @@
 // may, so a refused line names its character by the code point alone ("U+00A0").
 #include "wordlist/unicode_names.hpp"
 
-namespace morvex::dict::detail {
+namespace morvex::wordlist::detail {
 
 extern const NameBlock NAME_BLOCKS[] = {{0, 0, ""}};
 extern const std::size_t NAME_BLOCK_COUNT = 0;
 
-} // namespace morvex::dict::detail
+} // namespace morvex::wordlist::detail

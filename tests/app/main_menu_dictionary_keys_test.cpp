@@ -1,7 +1,7 @@
 // The menu's dictionary keys: each runs its screen in both letter cases and comes back to the
 // menu by the plain return, which leaves the sound switch alone.
 #include "app/main_menu.hpp"
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "support/headless_test.hpp"
 

@@ -1,6 +1,6 @@
 // The menu's rows and hotkeys, its keys in both cases, the score line and the end of the run.
 #include "app/main_menu.hpp"
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "support/headless_test.hpp"
 
 namespace morvex::testing {

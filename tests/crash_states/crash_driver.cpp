@@ -9,7 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "support/dictionary_entries.hpp"
 #include "support/headless_backend.hpp"

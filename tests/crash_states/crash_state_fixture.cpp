@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "support/dictionary_entries.hpp"
 
 namespace morvex::testing {

@@ -1,5 +1,5 @@
 // Adding a verb: the prompts below the listing, the record appended, the re-listing and stops.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
 #include "dictionary/file/dictionary_file.hpp"

@@ -1,6 +1,6 @@
 // Correcting entries: the entry shown, the record replaced in place, the re-listing, the
 // continue question and the stops on a bad entry number.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/correct_entries_screen.hpp"
 #include "dictionary/file/dictionary_file.hpp"

@@ -1,5 +1,5 @@
 // Creating a dictionary: the screen cell for cell, the records written, counts and stops.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "support/headless_test.hpp"

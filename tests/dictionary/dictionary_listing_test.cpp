@@ -1,5 +1,5 @@
 // The listing screen: its layout cell for cell, the pauses, the state it returns with, its stop.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "support/headless_test.hpp"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
 #include "dictionary/create_dictionary_screen.hpp"

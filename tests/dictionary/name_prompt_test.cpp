@@ -1,5 +1,5 @@
 // The path a typed dictionary name makes.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/name_prompt.hpp"
 #include "support/headless_test.hpp"
 

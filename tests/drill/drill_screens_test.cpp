@@ -1,5 +1,5 @@
 // The answer grid, the wrong-answer table and the correct-answer cue, cell by cell, with tones.
-#include "app/shared/title_banner.hpp"
+#include "run/title_banner.hpp"
 #include "drill/answer_grid.hpp"
 #include "drill/correct_answer_cue.hpp"
 #include "drill/wrong_answer_screen.hpp"

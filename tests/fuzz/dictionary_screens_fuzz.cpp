@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/terminal/terminal_renderer.hpp"
 #include "dictionary/correct_entries_screen.hpp"

@@ -17,10 +17,10 @@
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/tsv_text.hpp"
 
-using morvex::dict::Encoding;
-using morvex::dict::ReadOptions;
-using morvex::dict::TsvContent;
-using morvex::dict::TsvEntry;
+using morvex::wordlist::Encoding;
+using morvex::wordlist::ReadOptions;
+using morvex::wordlist::TsvContent;
+using morvex::wordlist::TsvEntry;
 
 namespace {
 
@@ -96,10 +96,10 @@ void require_same_entries(const TsvContent& again, const TsvContent& content) {
 // Written as a dictionary and exported again, the entries come back unchanged and unblamed.
 void check_round_trip(const TsvContent& content) {
     morvex::VerbEntry buffer;
-    const std::string bytes = morvex::dict::encode_entries(content.entries, buffer);
+    const std::string bytes = morvex::wordlist::encode_entries(content.entries, buffer);
     require(bytes.size() == content.entries.size() * morvex::ENTRY_SIZE);
-    const std::string exported = morvex::dict::tsv_text(morvex::dict::whole_records(bytes));
-    require_same_entries(morvex::dict::read_tsv(exported), content);
+    const std::string exported = morvex::wordlist::tsv_text(morvex::wordlist::whole_records(bytes));
+    require_same_entries(morvex::wordlist::read_tsv(exported), content);
 }
 
 std::string quoted_field(const std::string& cp852) {
@@ -146,7 +146,7 @@ void check_other_formats(const TsvContent& content) {
     for (const char separator : {'\t', ';', ','})
         for (const std::string_view end : {"\n", "\r\n", "\r"})
             require_same_entries(
-                morvex::dict::read_tsv(spreadsheet_text(content, separator, end), as_found),
+                morvex::wordlist::read_tsv(spreadsheet_text(content, separator, end), as_found),
                 content);
 
     const std::string text = spreadsheet_text(content, '\t', "\r\n");
@@ -155,7 +155,7 @@ void check_other_formats(const TsvContent& content) {
           std::pair{"\xFE\xFF", "UTF-16BE"}}) {
         const std::optional<std::string> bytes = encoded(text, encoding);
         require(bytes.has_value());
-        require_same_entries(morvex::dict::read_tsv(bom + *bytes, as_found), content);
+        require_same_entries(morvex::wordlist::read_tsv(bom + *bytes, as_found), content);
     }
     for (const auto& [encoding, name] : {std::pair{Encoding::windows1250, "WINDOWS-1250"},
                                          std::pair{Encoding::iso8859_2, "ISO-8859-2"}}) {
@@ -164,7 +164,7 @@ void check_other_formats(const TsvContent& content) {
         if (!bytes) continue;
         ReadOptions named = as_found;
         named.encoding = encoding;
-        require_same_entries(morvex::dict::read_tsv(*bytes, named), content);
+        require_same_entries(morvex::wordlist::read_tsv(*bytes, named), content);
     }
 }
 
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const ReadOptions options = options_of(data[0]);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const TsvContent content = morvex::dict::read_tsv(text, options);
+    const TsvContent content = morvex::wordlist::read_tsv(text, options);
     check_content(content, text.size());
     check_round_trip(content);
     check_other_formats(content);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "support/headless_test.hpp"
 
 namespace morvex::testing {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 
 namespace morvex::testing {
 

@@ -6,6 +6,9 @@
 #include "wordlist/dictionary_records.hpp"
 
 namespace morvex::dict {
+
+using wordlist::encode_entries;
+using wordlist::TsvEntry;
 namespace {
 
 using Findings = std::vector<std::string>;

@@ -40,7 +40,7 @@ std::function<void(int)> endless(std::string piece) {
 }
 
 std::string link_to(const std::string& name, const std::string& tsv) {
-    auto link = dict::make_dictionary_link("https://morvex.test/", name, tsv);
+    auto link = wordlist::make_dictionary_link("https://morvex.test/", name, tsv);
     EXPECT_TRUE(std::holds_alternative<std::string>(link));
     return std::holds_alternative<std::string>(link) ? std::get<std::string>(link) : "";
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/utf8.hpp"
 #include "support/headless_backend.hpp"
 #include "tool_process.hpp"

@@ -10,7 +10,7 @@
 #include "wordlist/dictionary_link.hpp"
 #include "wordlist/raw_deflate.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 namespace {
 
 const std::string SITE = "https://morvex.test/trida/";
@@ -146,4 +146,4 @@ TEST(DictionaryLinkTest, ALinkUnpackingToMoreThanAWordListCanBeIsRefused) {
 }
 
 } // namespace
-} // namespace morvex::dict
+} // namespace morvex::wordlist

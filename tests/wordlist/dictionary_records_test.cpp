@@ -4,7 +4,7 @@
 #include "console/cp852.hpp"
 #include "wordlist/dictionary_records.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 namespace {
 
 TsvEntry entry(std::string_view base, std::string_view czech, std::string_view past,
@@ -68,4 +68,4 @@ TEST(DictionaryRecords, AfterAListingTheBufferHoldsTheLastWholeRecord) {
 }
 
 } // namespace
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -11,7 +11,7 @@
 #include "wordlist/tsv_text.hpp"
 #include "wordlist/unicode_names.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 namespace {
 
 // The letters that the two Czech code pages put at different bytes (š ť ž, Š Ť Ž) and those they
@@ -265,4 +265,4 @@ TEST(UnicodeNames, CharactersAreNamedAsUnicodeNamesThem) {
 }
 
 } // namespace
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -5,7 +5,7 @@
 
 #include "wordlist/input_bounds.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 namespace {
 
 using Bound = Overrun::Bound;
@@ -95,4 +95,4 @@ TEST(TextMeasure, NothingIsTakenOncePastABound) {
 }
 
 } // namespace
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -8,7 +8,7 @@
 
 #include "wordlist/tsv_text.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 
 using Forms = std::array<std::string, 4>;
 
@@ -28,4 +28,4 @@ inline std::string problems_of(const TsvContent& content) {
     return text;
 }
 
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -8,7 +8,7 @@
 #include "wordlist/tsv_readback.hpp"
 #include "wordlist/tsv_text.hpp"
 
-namespace morvex::dict {
+namespace morvex::wordlist {
 namespace {
 
 Forms cp852_forms(std::string_view base, std::string_view czech, std::string_view past,
@@ -461,4 +461,4 @@ TEST(TsvText, WrittenTextReadsBackAsTheSameEntries) {
 }
 
 } // namespace
-} // namespace morvex::dict
+} // namespace morvex::wordlist

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/console.hpp"
 #include "console/sound/silent_tone.hpp"
 #include "dictionary/dictionary_listing.hpp"

@@ -9,6 +9,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 // The commands an option belongs to.

@@ -25,6 +25,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 constexpr int DONE = 0;

@@ -18,7 +18,7 @@ struct Reporter {
 };
 
 struct ImportOptions {
-    ReadOptions reading;
+    wordlist::ReadOptions reading;
     // A word list without entries may empty an existing dictionary.
     bool allow_empty = false;
 };
@@ -40,7 +40,7 @@ int import_command(const std::string& tsv, const std::string& dictionary,
 
 // Adds the entries of a word list whose every line is valid behind an existing dictionary's last.
 int append_command(const std::string& tsv, const std::string& dictionary,
-                   const ReadOptions& reading, const Reporter& report);
+                   const wordlist::ReadOptions& reading, const Reporter& report);
 
 struct LinkOptions {
     // The address the class opens morvex at; empty for $MORVEX_SITE or a placeholder.

@@ -14,6 +14,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 // The code page 852 bytes of the no-break space and the soft hyphen: the page has both, and

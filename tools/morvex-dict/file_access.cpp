@@ -17,6 +17,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 constexpr std::size_t PIECE_BYTES = 65536;

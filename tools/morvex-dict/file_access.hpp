@@ -24,7 +24,7 @@ ReadEnd read_dictionary_bytes(const std::string& path, std::string& bytes, std::
 // A word list's bytes, taken as `forced` names their encoding, past their bound as soon as they go
 // past one of WORD_LIST_BOUNDS. A dictionary given in its place is read whole, whatever its
 // records make of lines, so that the command can say what it is.
-ReadEnd read_word_list_bytes(const std::string& path, std::optional<Encoding> forced,
+ReadEnd read_word_list_bytes(const std::string& path, std::optional<wordlist::Encoding> forced,
                              std::string& bytes, std::string& error);
 
 // Writes the bytes to a new file beside `path`, puts it on the disk, renames it over `path` and

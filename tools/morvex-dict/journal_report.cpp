@@ -15,6 +15,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 constexpr std::string_view JOURNAL_END = ".slv-journal";

@@ -22,6 +22,7 @@ int printed(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace morvex::dict;
+    using namespace morvex::wordlist;
     start_messages(MORVEX_LOCALE_DIR);
     const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {

@@ -8,6 +8,9 @@
 
 namespace morvex::dict {
 
+// The tool is the word-list layer's command line.
+using namespace wordlist;
+
 namespace {
 
 constexpr int QUIET_ZONE = 4;

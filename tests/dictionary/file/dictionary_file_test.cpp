@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "support/headless_test.hpp"

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "dictionary/file/record_journal.hpp"
 #include "support/headless_test.hpp"

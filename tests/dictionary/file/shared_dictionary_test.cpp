@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 #include "dictionary/file/dictionary_file.hpp"
 #include "support/headless_test.hpp"
 #include "support/lock_waiters.hpp"

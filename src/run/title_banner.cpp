@@ -1,5 +1,5 @@
 // The logo "TuLo" with the version beside it, the spaced-out title and the zigzag rule.
-#include "app/shared/title_banner.hpp"
+#include "run/title_banner.hpp"
 
 #include "console/console.hpp"
 

@@ -1,5 +1,5 @@
 // The banner's rows, columns and colours, and where it leaves the cursor.
-#include "app/shared/title_banner.hpp"
+#include "run/title_banner.hpp"
 #include "support/headless_test.hpp"
 
 namespace morvex::testing {

@@ -1,5 +1,5 @@
 // Starting the run's state afresh.
-#include "app/shared/run_state.hpp"
+#include "run/run_state.hpp"
 
 namespace morvex {
 
