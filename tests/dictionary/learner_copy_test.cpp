@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "run/run_state.hpp"
 #include "console/cp852.hpp"
 #include "dictionary/add_verb_screen.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "dictionary/learner_copy.hpp"
 #include "drill/drill_loop.hpp"
+#include "run/run_state.hpp"
 #include "support/drill_fixture.hpp"
 
 namespace morvex::testing {
@@ -203,6 +203,7 @@ TEST_F(LearnerCopyTest, WhereTheCopyCannotBeMadeTheDefaultStaysTuLoAndNothingIsL
     const std::string in_a_file = (root() / "a-file/data").string();
     const std::string data_home = (root() / "data").string();
     const std::string long_home = root().string() + "/" + std::string(240, 'h');
+    const std::string unspellable_home = root().string() + "/\xff";
     const struct {
         const char* what;
         const std::string& starter;
@@ -213,7 +214,7 @@ TEST_F(LearnerCopyTest, WhereTheCopyCannotBeMadeTheDefaultStaysTuLoAndNothingIsL
         {"a starter that cannot be read (a directory)", unreadable_starter, data_home.c_str(),
          nullptr},
         {"a place longer than a dictionary path holds", starter, nullptr, long_home.c_str()},
-        {"a place code page 852 cannot spell", starter, nullptr, "/tmp/\xff"},
+        {"a place code page 852 cannot spell", starter, nullptr, unspellable_home.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +223,7 @@ TEST_F(LearnerCopyTest, WhereTheCopyCannotBeMadeTheDefaultStaysTuLoAndNothingIsL
     EXPECT_EQ(names_in(root() / "data/morvex"), std::vector<std::string>{".keep"})
         << "no copy and no part of one";
     EXPECT_FALSE(fs::exists(long_home));
+    EXPECT_FALSE(fs::exists(unspellable_home));
 }
 
 TEST_F(LearnerCopyTest, TheCopyIsTheLearnersFileInFoldersOfTheirOwn) {
