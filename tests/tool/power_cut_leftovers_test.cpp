@@ -137,18 +137,39 @@ TEST_F(PowerCutLeftoversTest, EveryReaderPutsBackTheRecordTornInPlaceFirst) {
     }
 }
 
-// Root may write any file: the command is then run as an ordinary user, in a child.
-ToolRun run_tool_as_ordinary_user(const std::vector<std::string>& args) {
+// Root may write any file: the command is then run as an ordinary user, in a child, from a copy in
+// the test's folder, since the build tree may lie where that user may not go.
+ToolRun run_tool_as_ordinary_user(const std::filesystem::path& folder,
+                                  const std::vector<std::string>& args) {
     if (::geteuid() != 0) return run_tool(args);
+    const std::filesystem::path copy = folder / "morvex-dict";
+    std::filesystem::copy_file(MORVEX_DICT_BINARY, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    std::vector<std::string> words{copy.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> settings = {"LC_ALL=C", "LANGUAGE="};
+    for (char** inherited = environ; *inherited != nullptr; ++inherited)
+        if (!std::string_view(*inherited).starts_with("LC_ALL=") &&
+            !std::string_view(*inherited).starts_with("LANGUAGE="))
+            settings.emplace_back(*inherited);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
     int ends[2];
     if (::pipe(ends) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-        const ToolRun run = run_tool(args);
-        (void)!::write(ends[1], run.err.data(), run.err.size());
-        ::_exit(run.status);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::dup2(nothing, STDOUT_FILENO) < 0 ||
+            ::dup2(ends[1], STDERR_FILENO) < 0)
+            ::_exit(99);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(98);
     }
     ::close(ends[1]);
     ToolRun run;
@@ -169,7 +190,7 @@ TEST_F(PowerCutLeftoversTest, AReaderThatMayNotPutTheRecordBackRefusesToReadIt) 
     std::filesystem::permissions(path("verbs.slv-journal"), std::filesystem::perms(0444));
     for (const char* command : {"export", "link", "check"}) {
         SCOPED_TRACE(command);
-        const ToolRun run = run_tool_as_ordinary_user({command, path("verbs")});
+        const ToolRun run = run_tool_as_ordinary_user(directory, {command, path("verbs")});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("a record cut short by a power cut waits in " +
                                path("verbs.slv-journal") +
