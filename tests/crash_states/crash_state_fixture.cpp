@@ -2,6 +2,7 @@
 // folder under its files' own inodes and checked with the program's file work.
 #include "crash_state_fixture.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -88,11 +89,13 @@ Inode inode_of(const fs::path& path) {
 
 void CrashStateTest::SetUp() {
     HeadlessTest::SetUp();
-    // In memory where the machine has it: the states' checks sync often.
-    const bool in_memory = ::access("/dev/shm", W_OK) == 0;
-    char pattern[64];
-    std::snprintf(pattern, sizeof pattern, "%s/mvcsXXXXXX", in_memory ? "/dev/shm" : "/tmp");
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    // Where TMPDIR says; else in memory where the machine has it, as the states' checks sync often.
+    const char* chosen = std::getenv("TMPDIR");
+    const std::string base = chosen != nullptr && *chosen != '\0' ? chosen
+                             : ::access("/dev/shm", W_OK) == 0    ? "/dev/shm"
+                                                                  : "/tmp";
+    std::string pattern = base + "/mvcsXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directory(folder());
     fs::create_directory(kept());

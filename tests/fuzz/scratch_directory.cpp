@@ -24,11 +24,12 @@ pid_t watcher = -1;
     std::abort();
 }
 
-// In memory where the machine has it: the screens sync every correction to the disk.
+// Where TMPDIR says; else in memory where the machine has it, as the screens sync every correction
+// to the disk.
 std::string base_directory() {
-    if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
     const char* temporary = std::getenv("TMPDIR");
-    return temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+    if (temporary != nullptr && *temporary != '\0') return temporary;
+    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
 }
 
 // A shell in a process group of its own, which no Ctrl+C reaches: it reads the pipe until the pipe
