@@ -21,7 +21,7 @@ function qrCode(link) {
   code.addData(link, "Byte");
   try {
     code.make();
-  } catch (error) {
+  } catch {
     // Longer than even version 40 holds.
     return null;
   }
@@ -49,7 +49,7 @@ function drawCode(canvas, code, side) {
 async function copy(link, field, status) {
   try {
     await navigator.clipboard.writeText(link);
-  } catch (error) {
+  } catch {
     field.select();
     if (!document.execCommand("copy")) {
       status.textContent = "Odkaz se nepodařilo zkopírovat: označte ho a zkopírujte sami.";
@@ -88,11 +88,14 @@ window["morvexShare"] = (box, name, count, link) => {
     drawCode(canvas, code, Math.min(QR_SIDE, box.parentElement.clientWidth));
     parts.push(canvas);
   } else {
-    parts.push(element("p", {
-      id: "share-qr-refused",
-      textContent: `QR kód se nekreslí: odkaz o ${link.length} znacích dá QR kód větší než verze ` +
-                   `${MAX_CLASSROOM_QR_VERSION}, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
-    }));
+    parts.push(
+      element("p", {
+        id: "share-qr-refused",
+        textContent:
+          `QR kód se nekreslí: odkaz o ${link.length} znacích dá QR kód větší než verze ` +
+          `${MAX_CLASSROOM_QR_VERSION}, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
+      }),
+    );
   }
   parts.push(status);
   box.replaceChildren(...parts);

@@ -132,7 +132,9 @@ mergeInto(LibraryManager.library, {
     },
 
     statInto: function (node, buf) {
-      const mode = node.directory ? {{{ cDefine("S_IFDIR") }}} | 0o755 : {{{ cDefine("S_IFREG") }}} | 0o644;
+      const mode = node.directory
+        ? {{{ cDefine("S_IFDIR") }}} | 0o755
+        : {{{ cDefine("S_IFREG") }}} | 0o644;
       const size = node.directory ? 4096 : node.size;
       HEAPU8.fill(0, buf, buf + {{{ C_STRUCTS.stat.__size__ }}});
       {{{ makeSetValue("buf", C_STRUCTS.stat.st_dev, 1, "i32") }}};
@@ -198,7 +200,9 @@ mergeInto(LibraryManager.library, {
       FILES.changed.clear();
       return new Promise((resolve, reject) => {
         // Committed to disk before it counts as saved, where the browser lets a page ask that.
-        const transaction = FILES.database.transaction("files", "readwrite", { durability: "strict" });
+        const transaction = FILES.database.transaction("files", "readwrite", {
+          durability: "strict",
+        });
         const store = transaction.objectStore("files");
         for (const path of changed) {
           const node = FILES.nodes.get(path);
@@ -241,7 +245,8 @@ mergeInto(LibraryManager.library, {
       folder = FILES.absolute(folder);
       const names = [];
       FILES.nodes.forEach((node, path) => {
-        if (!node.directory && FILES.parentOf(path) === folder) names.push(path.slice(folder.length + 1));
+        if (!node.directory && FILES.parentOf(path) === folder)
+          names.push(path.slice(folder.length + 1));
       });
       return names;
     },
@@ -347,8 +352,12 @@ mergeInto(LibraryManager.library, {
     if (!stream) return {{{ cDefine("ESPIPE") }}};
     // The two halves of a 64-bit offset, the low one unsigned (a step back has both negative).
     const offset = (offsetLow >>> 0) + offsetHigh * 4294967296;
-    const base = whence === {{{ cDefine("SEEK_CUR") }}} ? stream.position
-               : whence === {{{ cDefine("SEEK_END") }}} ? stream.node.size : 0;
+    const base =
+      whence === {{{ cDefine("SEEK_CUR") }}}
+        ? stream.position
+        : whence === {{{ cDefine("SEEK_END") }}}
+          ? stream.node.size
+          : 0;
     if (base + offset < 0) return {{{ cDefine("EINVAL") }}};
     stream.position = base + offset;
     {{{ makeSetValue("newOffset", 0, "stream.position", "i64") }}};
@@ -359,7 +368,12 @@ mergeInto(LibraryManager.library, {
   fd_sync__deps: ["$FILES", "$Asyncify"],
   fd_sync: function (fd) {
     if (fd >= 3 && !FILES.stream(fd)) return {{{ cDefine("EBADF") }}};
-    return Asyncify.handleSleep((wakeUp) => FILES.save().then(() => wakeUp(0), () => wakeUp({{{ cDefine("EIO") }}})));
+    return Asyncify.handleSleep((wakeUp) =>
+      FILES.save().then(
+        () => wakeUp(0),
+        () => wakeUp({{{ cDefine("EIO") }}}),
+      ),
+    );
   },
 
   __syscall_fdatasync__deps: ["fd_sync"],
@@ -371,9 +385,11 @@ mergeInto(LibraryManager.library, {
   fd_fdstat_get: function (fd, pbuf) {
     const stream = FILES.stream(fd);
     if (!stream && fd > 2) return {{{ cDefine("EBADF") }}};
-    const type = !stream ? {{{ cDefine("__WASI_FILETYPE_CHARACTER_DEVICE") }}}
-               : stream.node.directory ? {{{ cDefine("__WASI_FILETYPE_DIRECTORY") }}}
-               : {{{ cDefine("__WASI_FILETYPE_REGULAR_FILE") }}};
+    const type = !stream
+      ? {{{ cDefine("__WASI_FILETYPE_CHARACTER_DEVICE") }}}
+      : stream.node.directory
+        ? {{{ cDefine("__WASI_FILETYPE_DIRECTORY") }}}
+        : {{{ cDefine("__WASI_FILETYPE_REGULAR_FILE") }}};
     HEAPU8.fill(0, pbuf, pbuf + {{{ C_STRUCTS.__wasi_fdstat_t.__size__ }}});
     {{{ makeSetValue("pbuf", C_STRUCTS.__wasi_fdstat_t.fs_filetype, "type", "i8") }}};
     return 0;
@@ -426,7 +442,8 @@ mergeInto(LibraryManager.library, {
   __syscall_fstatat64__deps: ["$FILES", "__syscall_fstat64"],
   __syscall_fstatat64: function (dirfd, pathPointer, buf, flags) {
     const path = UTF8ToString(pathPointer);
-    if (path === "" && flags & {{{ cDefine("AT_EMPTY_PATH") }}}) return ___syscall_fstat64(dirfd, buf);
+    if (path === "" && flags & {{{ cDefine("AT_EMPTY_PATH") }}})
+      return ___syscall_fstat64(dirfd, buf);
     let folder = FILES.cwd;
     if (dirfd !== {{{ cDefine("AT_FDCWD") }}} && !path.startsWith("/")) {
       const stream = FILES.stream(dirfd);
@@ -493,7 +510,8 @@ mergeInto(LibraryManager.library, {
     const replaced = FILES.nodes.get(to);
     if (node.directory) {
       if (FILES.hasChildren(from)) return -{{{ cDefine("EXDEV") }}};
-      if (replaced && (!replaced.directory || FILES.hasChildren(to))) return -{{{ cDefine("ENOTEMPTY") }}};
+      if (replaced && (!replaced.directory || FILES.hasChildren(to)))
+        return -{{{ cDefine("ENOTEMPTY") }}};
     } else if (replaced && replaced.directory) {
       return -{{{ cDefine("EISDIR") }}};
     }

@@ -33,7 +33,9 @@ export function recordAudioOutput() {
         keepAlive.start();
         recorders.set(context, recorder);
         window.recordedAudio.states.push(context.state);
-        context.addEventListener("statechange", () => window.recordedAudio.states.push(context.state));
+        context.addEventListener("statechange", () =>
+          window.recordedAudio.states.push(context.state),
+        );
       }
       connect.call(this, recorders.get(context));
     }
@@ -52,7 +54,7 @@ async function recordedNotes(page) {
   const loud = (at) => Math.abs(samples[at]) > 0.01;
   const quiet = Math.round(sampleRate * 0.005);
   const notes = [];
-  for (let at = 0; at < samples.length; ) {
+  for (let at = 0; at < samples.length;) {
     if (!loud(at)) {
       ++at;
       continue;
@@ -65,15 +67,18 @@ async function recordedNotes(page) {
     }
     const crossings = [];
     for (let k = begin + 1; k < end; ++k)
-      if (Math.sign(samples[k]) !== Math.sign(samples[k - 1]) && samples[k] !== 0) crossings.push(k);
+      if (Math.sign(samples[k]) !== Math.sign(samples[k - 1]) && samples[k] !== 0)
+        crossings.push(k);
     let first = 0;
     for (let k = 1; k <= crossings.length; ++k) {
       const half = crossings[k] - crossings[k - 1];
       const previous = crossings[first + 1] - crossings[first];
-      if (k < crossings.length && Math.abs(half - previous) <= Math.max(2, previous * 0.05)) continue;
+      if (k < crossings.length && Math.abs(half - previous) <= Math.max(2, previous * 0.05))
+        continue;
       const span = crossings[k - 1] - crossings[first];
       const halves = k - 1 - first;
-      const from = notes.length && notes[notes.length - 1].soundBegin === begin ? crossings[first] : begin;
+      const from =
+        notes.length && notes[notes.length - 1].soundBegin === begin ? crossings[first] : begin;
       const to = k < crossings.length ? crossings[k - 1] : end;
       if (halves >= 4)
         notes.push({
@@ -91,11 +96,15 @@ function assertNotes(notes, expected) {
   assert.equal(notes.length, expected.length, `notes ${JSON.stringify(notes)}`);
   expected.forEach(([hertz, ms], index) => {
     const note = notes[index];
-    assert.ok(Math.abs(note.hertz - hertz) <= hertz * 0.01, `note ${index}: ${note.hertz} Hz, not ${hertz}`);
+    assert.ok(
+      Math.abs(note.hertz - hertz) <= hertz * 0.01,
+      `note ${index}: ${note.hertz} Hz, not ${hertz}`,
+    );
     assert.ok(Math.abs(note.ms - ms) <= 10, `note ${index}: ${note.ms} ms, not ${ms}`);
   });
 }
 
+// prettier-ignore
 export const CREATE_ONE_VERB = [
   "text:v", "text:zvuk", "Enter", "text:1", "Enter",
   "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter", "Enter",
@@ -109,7 +118,11 @@ export async function assertDrillTones(page) {
   await typeKeys(page, ["text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter"]);
   // The recording goes on a little beyond the last note, to hear its end.
   await new Promise((resume) => setTimeout(resume, 300));
-  assertNotes(await recordedNotes(page), [[250, 270], [300, 250], [350, 300]]);
+  assertNotes(await recordedNotes(page), [
+    [250, 270],
+    [300, 250],
+    [350, 300],
+  ]);
 
   await page.evaluate(() => (window.recordedAudio.blocks = []));
   await typeKeys(page, ["text:x", "text:jit", "Enter", "text:wnt", "Enter", "text:gon", "Enter"]);

@@ -18,7 +18,10 @@ export function figure(what, value, bar, unit, { decimals = 1, atLeast = false }
   const over = atLeast ? Number(shown) < bar : Number(shown) > bar;
   missed ||= over;
   const barText = `bar ${atLeast ? "≥ " : ""}${bar} ${unit}`.trimEnd();
-  console.log(`${what.padEnd(40)} ${shown.padStart(9)} ${unit.padEnd(3)} ${barText}` + (over ? "   MISSED" : ""));
+  console.log(
+    `${what.padEnd(40)} ${shown.padStart(9)} ${unit.padEnd(3)} ${barText}` +
+      (over ? "   MISSED" : ""),
+  );
   return !over;
 }
 

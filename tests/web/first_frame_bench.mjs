@@ -69,7 +69,9 @@ const PAGES = {
   reference: {
     path: "reference.html",
     async firstFrame(page) {
-      await page.waitForFunction(() => window.referenceFirstFrame !== undefined, { timeout: WAIT_LIMIT_MS });
+      await page.waitForFunction(() => window.referenceFirstFrame !== undefined, {
+        timeout: WAIT_LIMIT_MS,
+      });
       return page.evaluate(() => window.referenceFirstFrame);
     },
   },
@@ -105,8 +107,10 @@ async function compare(url, what, phone) {
     for (const which of order) times[which].push(await load(url, which, phone));
   }
   const [site, reference] = [median(times.site), median(times.reference)];
-  console.log(`first menu frame${what}, median/${LOADS}: the site ${site.toFixed(1)} ms, ` +
-              `the reference page ${reference.toFixed(1)} ms`);
+  console.log(
+    `first menu frame${what}, median/${LOADS}: the site ${site.toFixed(1)} ms, ` +
+      `the reference page ${reference.toFixed(1)} ms`,
+  );
   figure("  site against the reference page", site / reference, RATIO_BAR, "x", { decimals: 2 });
 }
 

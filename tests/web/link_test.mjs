@@ -10,12 +10,22 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { BROWSER, STARTER_DICTIONARY, importFile, launchBrowser, openSite, openTools, scratchDirectory, startSite,
-         waitForKeyWait } from "./support.mjs";
+import {
+  BROWSER,
+  STARTER_DICTIONARY,
+  importFile,
+  launchBrowser,
+  openSite,
+  openTools,
+  scratchDirectory,
+  startSite,
+  waitForKeyWait,
+} from "./support.mjs";
 
 const MORVEX_DICT = process.env.MORVEX_DICT;
-const VERBS = "understand\trozumět\tunderstood\tunderstood\nbecome\tstát se\tbecame\tbecome\n" +
-              "choose\tvybrat\tchose\tchosen\nsee\tvidět\tsaw\tseen\n";
+const VERBS =
+  "understand\trozumět\tunderstood\tunderstood\nbecome\tstát se\tbecame\tbecome\n" +
+  "choose\tvybrat\tchose\tchosen\nsee\tvidět\tsaw\tseen\n";
 
 let server;
 let directory;
@@ -44,30 +54,42 @@ function starterCopy() {
 }
 
 function linkTo(dictionary, site = server.url) {
-  return execFileSync(MORVEX_DICT, ["link", "--site", site, dictionary], { stdio: "pipe" }).toString().trim();
+  return execFileSync(MORVEX_DICT, ["link", "--site", site, dictionary], { stdio: "pipe" })
+    .toString()
+    .trim();
 }
 
 function storedBytes(page, name) {
-  return page.evaluate((file) => new Promise((resolve, reject) => {
-    const opening = indexedDB.open("morvex", 1);
-    opening.onerror = () => reject(opening.error);
-    opening.onsuccess = () => {
-      const reading = opening.result.transaction("files").objectStore("files").get(file);
-      reading.onsuccess = () => {
-        opening.result.close();
-        resolve(reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)));
-      };
-    };
-  }), `/slovniky/${name}.slv`);
+  return page.evaluate(
+    (file) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("morvex", 1);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result.transaction("files").objectStore("files").get(file);
+          reading.onsuccess = () => {
+            opening.result.close();
+            resolve(
+              reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)),
+            );
+          };
+        };
+      }),
+    `/slovniky/${name}.slv`,
+  );
 }
 
 // The question the panel asks and its answers, or null once it reports instead; answered with
 // `yes`.
 async function answer(page, yes) {
-  await page.waitForFunction(() => !document.getElementById("import-question").hidden ||
-                                   document.getElementById("import-report").textContent !== "");
+  await page.waitForFunction(
+    () =>
+      !document.getElementById("import-question").hidden ||
+      document.getElementById("import-report").textContent !== "",
+  );
   const asked = await page.$eval("#import-question", (box) =>
-    box.hidden ? null : [...box.children].map((part) => part.textContent).join(" | "));
+    box.hidden ? null : [...box.children].map((part) => part.textContent).join(" | "),
+  );
   if (asked !== null) {
     await page.$eval("#import-report", (report) => (report.textContent = ""));
     await page.click(yes ? "#import-replace" : "#import-keep");
@@ -84,7 +106,10 @@ test("a link morvex-dict made adds the records its import writes, once the learn
   const { link, bytes } = made("Třída 7.A");
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, link);
-  assert.match(await answer(page, true), /^Přidat slovník Třída 7\.A z odkazu: 4 slovesa \(understand, become, choose\)\? \| Přidat \| Ne$/);
+  assert.match(
+    await answer(page, true),
+    /^Přidat slovník Třída 7\.A z odkazu: 4 slovesa \(understand, become, choose\)\? \| Přidat \| Ne$/,
+  );
   assert.equal(await report(page), "Slovník Třída 7.A je nahrán: 4 slovesa.");
   assert.deepEqual(await storedBytes(page, "Třída 7.A"), Array.from(bytes));
   assert.equal(await page.evaluate(() => location.hash), "");
@@ -98,7 +123,10 @@ test("an existing name is replaced only when asked, and no stores nothing", asyn
   const page = await openSite(browser, link);
   const starter = await storedBytes(page, "TuLo");
   assert.ok(await answer(page, true));
-  assert.equal(await answer(page, false), "Slovník TuLo už má 182 sloves. Nahradit ho 4 slovesy z odkazu? | Nahradit | Ponechat původní");
+  assert.equal(
+    await answer(page, false),
+    "Slovník TuLo už má 182 sloves. Nahradit ho 4 slovesy z odkazu? | Nahradit | Ponechat původní",
+  );
   assert.equal(await report(page), "Slovník TuLo zůstal, jak byl.");
   assert.deepEqual(await storedBytes(page, "TuLo"), starter);
 
@@ -120,9 +148,15 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   for (const [cut, refusal] of [
     [link.slice(0, -6), "Odkaz je poškozený."],
-    [server.url + "#slovnik=..%2Fa" + data, "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce."],
+    [
+      server.url + "#slovnik=..%2Fa" + data,
+      "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce.",
+    ],
     [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), "Odkaz je poškozený."],
-    [server.url + "#slovnik=a%07b" + data, "Znak „\x07“ program napsat neumí: název smí mít písmena i s diakritikou, číslice, mezery a znaménka."],
+    [
+      server.url + "#slovnik=a%07b" + data,
+      "Znak „\x07“ program napsat neumí: název smí mít písmena i s diakritikou, číslice, mezery a znaménka.",
+    ],
     [link + "A".repeat(4000), "Odkaz je poškozený."],
   ]) {
     const page = await openSite(browser, cut);
@@ -147,13 +181,19 @@ async function shared(page, name) {
   await page.select("#download-name", name);
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#share");
-  await page.waitForFunction(() => !document.getElementById("sharing").hidden ||
-                                   document.getElementById("import-report").textContent !== "");
+  await page.waitForFunction(
+    () =>
+      !document.getElementById("sharing").hidden ||
+      document.getElementById("import-report").textContent !== "",
+  );
   return page.evaluate(() => {
     const text = (id) => document.getElementById(id)?.textContent ?? null;
     if (document.getElementById("sharing").hidden) return { refusal: text("import-report") };
-    return { link: document.getElementById("share-link").value, drawn: Boolean(document.getElementById("share-qr")),
-             qrRefusal: text("share-qr-refused") };
+    return {
+      link: document.getElementById("share-link").value,
+      drawn: Boolean(document.getElementById("share-qr")),
+      qrRefusal: text("share-qr-refused"),
+    };
   });
 }
 
@@ -162,7 +202,11 @@ async function decodedQr(page) {
   const image = path.join(directory, "page-code.png");
   await (await page.$("#share-qr")).screenshot({ path: image });
   // Its complaints of a missing system bus on stderr are no finding.
-  return execFileSync("zbarimg", ["--quiet", "--raw", image], { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+  return execFileSync("zbarimg", ["--quiet", "--raw", image], {
+    stdio: ["ignore", "pipe", "ignore"],
+  })
+    .toString()
+    .trim();
 }
 
 test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", async () => {
@@ -174,12 +218,16 @@ test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", 
   const sharing = await shared(page, "Třída 7.A");
   assert.deepEqual(sharing, { link, drawn: true, qrRefusal: null });
   assert.equal(await decodedQr(page), link);
-  assert.equal(await page.$eval("#share-qr", (code) => code.getAttribute("aria-label")), "QR kód odkazu na slovník Třída 7.A");
+  assert.equal(
+    await page.$eval("#share-qr", (code) => code.getAttribute("aria-label")),
+    "QR kód odkazu na slovník Třída 7.A",
+  );
 
   // The starter's 182 verbs make a link, but a code no phone reads across a classroom.
   const starterLink = linkTo(starterCopy());
   assert.deepEqual(await shared(page, "TuLo"), {
-    link: starterLink, drawn: false,
+    link: starterLink,
+    drawn: false,
     qrRefusal: `QR kód se nekreslí: odkaz o ${starterLink.length} znacích dá QR kód větší než verze 20, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
   });
   page.assertQuiet();
@@ -189,8 +237,14 @@ test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", 
 test("Sdílet refuses what no link carries, with morvex-dict's count and reasons", async () => {
   // Six hundred verbs of letters deflate cannot fold: far longer than a link carries.
   let seed = 7;
-  const letters = () => Array.from({ length: 8 }, () => String.fromCharCode(97 + ((seed = (seed * 48271) % 2147483647) % 26))).join("");
-  const many = Array.from({ length: 600 }, () => [letters(), letters(), letters(), letters()].join("\t")).join("\n") + "\n";
+  const letters = () =>
+    Array.from({ length: 8 }, () =>
+      String.fromCharCode(97 + ((seed = (seed * 48271) % 2147483647) % 26)),
+    ).join("");
+  const many =
+    Array.from({ length: 600 }, () => [letters(), letters(), letters(), letters()].join("\t")).join(
+      "\n",
+    ) + "\n";
   const list = path.join(directory, "many.tsv");
   fs.writeFileSync(list, many);
   const dictionary = path.join(directory, "velky");
@@ -212,27 +266,41 @@ test("Sdílet refuses what no link carries, with morvex-dict's count and reasons
     refusal: `Slovník velky nelze sdílet: odkaz by měl ${length} znaků a chatovací programy a prohlížeče přenesou celé jen odkazy do 4000 znaků: rozdělte seznam`,
   });
   assert.deepEqual(await shared(page, "a:b"), {
-    refusal: "Slovník a:b nelze sdílet: „a:b“ nemůže být názvem v odkazu: název v odkazu má nejvýš 64 bajtů, žádný ze znaků / \\ : * ? \" < > | ani řídicí znaky a nezačíná tečkou",
+    refusal:
+      'Slovník a:b nelze sdílet: „a:b“ nemůže být názvem v odkazu: název v odkazu má nejvýš 64 bajtů, žádný ze znaků / \\ : * ? " < > | ani řídicí znaky a nezačíná tečkou',
   });
   page.assertQuiet();
   await browser.close();
 });
 
-test("Kopírovat odkaz puts the link on the clipboard", { skip: BROWSER !== "chromium" && "only Chromium lets a test read the clipboard" }, async () => {
-  const { link } = made("kopie");
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
-  await browser.defaultBrowserContext().overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
-  const page = await openSite(browser, link);
-  assert.ok(await answer(page, true));
-  await report(page);
-  assert.equal((await shared(page, "kopie")).link, link);
-  await page.click("#share-copy");
-  await page.waitForFunction(() => document.getElementById("share-status").textContent !== "");
-  assert.equal(await page.$eval("#share-status", (status) => status.textContent), "Odkaz je zkopírován.");
-  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
-  page.assertQuiet();
-  await browser.close();
-});
+test(
+  "Kopírovat odkaz puts the link on the clipboard",
+  { skip: BROWSER !== "chromium" && "only Chromium lets a test read the clipboard" },
+  async () => {
+    const { link } = made("kopie");
+    const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+    await browser
+      .defaultBrowserContext()
+      .overridePermissions(server.url, [
+        "clipboard-read",
+        "clipboard-write",
+        "clipboard-sanitized-write",
+      ]);
+    const page = await openSite(browser, link);
+    assert.ok(await answer(page, true));
+    await report(page);
+    assert.equal((await shared(page, "kopie")).link, link);
+    await page.click("#share-copy");
+    await page.waitForFunction(() => document.getElementById("share-status").textContent !== "");
+    assert.equal(
+      await page.$eval("#share-status", (status) => status.textContent),
+      "Odkaz je zkopírován.",
+    );
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
+    page.assertQuiet();
+    await browser.close();
+  },
+);
 
 test("with the server gone, a link still opens and a shared dictionary still draws its code", async () => {
   const own = await startSite();

@@ -60,9 +60,24 @@ function openIn(window, { keyboard = false } = {}) {
 function blurredPixels(page) {
   return page.evaluate(() => {
     const { pixels } = readScreenCanvas();
-    const palette = new Set(["0,0,0", "0,0,170", "0,170,0", "0,170,170", "170,0,0", "170,0,170",
-      "170,85,0", "170,170,170", "85,85,85", "85,85,255", "85,255,85", "85,255,255", "255,85,85",
-      "255,85,255", "255,255,85", "255,255,255"]);
+    const palette = new Set([
+      "0,0,0",
+      "0,0,170",
+      "0,170,0",
+      "0,170,170",
+      "170,0,0",
+      "170,0,170",
+      "170,85,0",
+      "170,170,170",
+      "85,85,85",
+      "85,85,255",
+      "85,255,85",
+      "85,255,255",
+      "255,85,85",
+      "255,85,255",
+      "255,255,85",
+      "255,255,255",
+    ]);
     let blurred = 0;
     for (let at = 0; at < pixels.length; at += 4)
       if (!palette.has(`${pixels[at]},${pixels[at + 1]},${pixels[at + 2]}`)) ++blurred;
@@ -76,48 +91,67 @@ describe("the screen takes the room it has", () => {
   const cases = [
     ...WINDOWS.map((window) => ({ window, keyboard: false })),
     ...WINDOWS.filter((window) => window.touch).map((window) => ({ window, keyboard: true })),
-    { window: { name: "small desktop window", width: 480, height: 300, ratio: 1, touch: false }, keyboard: false },
+    {
+      window: { name: "small desktop window", width: 480, height: 300, ratio: 1, touch: false },
+      keyboard: false,
+    },
   ];
   for (const { window, keyboard } of cases) {
-    test(`${window.name} ${window.width} x ${window.height} @${window.ratio}` +
-         (keyboard ? " with its keyboard up" : ""), async () => {
-      const page = await openIn(window, { keyboard });
-      const view = await measureView(page);
-      // A phone held upright, too narrow for readable cells: the whole screen all the same.
-      const upright = window.touch && window.height > window.width && !keyboard &&
-        window.width / 80 < READABLE_CELL_WIDTH;
-      const magnified = (keyboard && window.name.startsWith("phone")) || window.name.startsWith("small");
-      if (upright) {
-        assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
-        assert.ok(Math.abs(view.cssWidth - view.viewportWidth) < 1, "at full width");
-        assert.ok(view.hint, "with the hint to turn the phone");
-      } else if (magnified) {
-        assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
-        assert.ok(cursorInView(view, 2), `the cursor's rows in view: ${JSON.stringify(view)}`);
-        assert.ok(!wholeScreenInView(view), "magnified");
-      } else {
-        assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
-        assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
-        assert.ok(!view.hint);
-      }
-      assert.equal(view.keybar, keyboard, "the key bar stands while the keyboard is up");
-      // Drawn at the device's own pixels, in the sixteen colours alone, at whatever scale.
-      assert.ok(Math.abs(view.deviceWidth - view.cssWidth * window.ratio) < 1,
-                `${view.deviceWidth} device pixels for ${view.cssWidth} CSS pixels`);
-      assert.equal(await blurredPixels(page), 0);
-      page.assertQuiet();
-      await page.close();
-    });
+    test(
+      `${window.name} ${window.width} x ${window.height} @${window.ratio}` +
+        (keyboard ? " with its keyboard up" : ""),
+      async () => {
+        const page = await openIn(window, { keyboard });
+        const view = await measureView(page);
+        // A phone held upright, too narrow for readable cells: the whole screen all the same.
+        const upright =
+          window.touch &&
+          window.height > window.width &&
+          !keyboard &&
+          window.width / 80 < READABLE_CELL_WIDTH;
+        const magnified =
+          (keyboard && window.name.startsWith("phone")) || window.name.startsWith("small");
+        if (upright) {
+          assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
+          assert.ok(Math.abs(view.cssWidth - view.viewportWidth) < 1, "at full width");
+          assert.ok(view.hint, "with the hint to turn the phone");
+        } else if (magnified) {
+          assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
+          assert.ok(cursorInView(view, 2), `the cursor's rows in view: ${JSON.stringify(view)}`);
+          assert.ok(!wholeScreenInView(view), "magnified");
+        } else {
+          assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
+          assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `cells ${view.cellWidth} px wide`);
+          assert.ok(!view.hint);
+        }
+        assert.equal(view.keybar, keyboard, "the key bar stands while the keyboard is up");
+        // Drawn at the device's own pixels, in the sixteen colours alone, at whatever scale.
+        assert.ok(
+          Math.abs(view.deviceWidth - view.cssWidth * window.ratio) < 1,
+          `${view.deviceWidth} device pixels for ${view.cssWidth} CSS pixels`,
+        );
+        assert.equal(await blurredPixels(page), 0);
+        page.assertQuiet();
+        await page.close();
+      },
+    );
   }
 
   test("a phone turned: whole and readable, upright with the hint, and back", async () => {
-    const upright = { ...PHONE_LANDSCAPE, width: PHONE_LANDSCAPE.height, height: PHONE_LANDSCAPE.width };
+    const upright = {
+      ...PHONE_LANDSCAPE,
+      width: PHONE_LANDSCAPE.height,
+      height: PHONE_LANDSCAPE.width,
+    };
     const page = await openIn(PHONE_LANDSCAPE);
     for (const window of [PHONE_LANDSCAPE, upright, PHONE_LANDSCAPE]) {
       await page.setViewport(viewportOf(window));
       await settled(page);
       const view = await measureView(page);
-      assert.ok(wholeScreenInView(view), `${window.width} x ${window.height}: ${JSON.stringify(view)}`);
+      assert.ok(
+        wholeScreenInView(view),
+        `${window.width} x ${window.height}: ${JSON.stringify(view)}`,
+      );
       assert.equal(view.hint, window === upright);
       if (window !== upright) assert.ok(view.cellWidth >= READABLE_CELL_WIDTH);
     }
@@ -137,7 +171,11 @@ describe("the screen takes the room it has", () => {
         },
       });
       await settled(page);
-      assert.equal(await page.evaluate(() => window.layoutShift), 0, `${viewport.width} x ${viewport.height}`);
+      assert.equal(
+        await page.evaluate(() => window.layoutShift),
+        0,
+        `${viewport.width} x ${viewport.height}`,
+      );
       await page.close();
     }
   });
@@ -145,6 +183,7 @@ describe("the screen takes the room it has", () => {
 
 describe("magnified, the view follows the cursor", () => {
   // A dictionary made and drilled on a phone: every answer composed by its keyboard as a word.
+  // prettier-ignore
   const PHONE_DRILL = [
     "text:v", "word:telefon", "Enter", "text:1", "Enter",
     "word:go", "Enter", "word:jít", "Enter", "word:šel", "Enter", "word:ušel", "Enter", "Enter",
@@ -155,13 +194,21 @@ describe("magnified, the view follows the cursor", () => {
   for (const window of [PHONE_LANDSCAPE, PHONE_PORTRAIT]) {
     test(`${window.name} with its keyboard: at every step of a drill, the terminal edition's frames`, async () => {
       const page = await openIn(window, { keyboard: true });
-      await assertScreensMatch(page, PHONE_DRILL, {}, {
-        eachFrame: async (shown, what) => {
-          const view = await measureView(shown);
-          assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `${what}: cells ${view.cellWidth} px`);
-          assert.ok(cursorInView(view, 2), `${what}: the cursor's rows out of view ${JSON.stringify(view)}`);
+      await assertScreensMatch(
+        page,
+        PHONE_DRILL,
+        {},
+        {
+          eachFrame: async (shown, what) => {
+            const view = await measureView(shown);
+            assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `${what}: cells ${view.cellWidth} px`);
+            assert.ok(
+              cursorInView(view, 2),
+              `${what}: the cursor's rows out of view ${JSON.stringify(view)}`,
+            );
+          },
         },
-      });
+      );
       page.assertQuiet();
       await page.close();
     });
@@ -190,7 +237,9 @@ describe("a phone keyboard types what it shows", () => {
   function showsGlyph(canvas, column, row, byte) {
     for (let line = 0; line < 14; ++line) {
       for (let x = 0; x < 8; ++x) {
-        const ink = fontPixel(canvas, (column - 1) * 8 + x, (row - 1) * 16 + line).some((value) => value > 0);
+        const ink = fontPixel(canvas, (column - 1) * 8 + x, (row - 1) * 16 + line).some(
+          (value) => value > 0,
+        );
         if (ink !== Boolean(FONT[byte * 16 + line] & (0x80 >> x))) return false;
       }
     }
@@ -206,11 +255,18 @@ describe("a phone keyboard types what it shows", () => {
     // š is byte 0xe7 in code page 852.
     const composing = [0xe7, 0x65, 0x6c];
     for (const text of ["š", "še", "šel", "še"]) {
-      await page.cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      await page.cdp.send("Input.imeSetComposition", {
+        text,
+        selectionStart: text.length,
+        selectionEnd: text.length,
+      });
       await settled(page);
       const canvas = await shown();
       for (let at = 0; at < text.length; ++at)
-        assert.ok(showsGlyph(canvas, column + at, row, composing[at]), `"${text}": letter ${at + 1} shown`);
+        assert.ok(
+          showsGlyph(canvas, column + at, row, composing[at]),
+          `"${text}": letter ${at + 1} shown`,
+        );
       assert.ok(showsGlyph(canvas, column + text.length, row, 0x20), `"${text}": nothing after it`);
       const state = await pageState(page);
       assert.deepEqual(state.cells, prompt.cells, "nothing typed while composing");
@@ -234,13 +290,29 @@ describe("a phone keyboard types what it shows", () => {
 
   test("the key bar's keys are the PC keys: Esc, Ctrl+F, Ctrl+D and Enter", async () => {
     const page = await openIn(PHONE_LANDSCAPE, { keyboard: true });
-    const labels = await page.$$eval("#keybar button", (buttons) => buttons.map((button) => button.textContent));
+    const labels = await page.$$eval("#keybar button", (buttons) =>
+      buttons.map((button) => button.textContent),
+    );
     assert.deepEqual(labels, ["Smazat řádek", "Vrátit znak", "Vrátit zbytek", "Enter"]);
     await assertScreensMatch(page, [
-      "text:v", "text:tabulka", "bar:Escape", "bar:^f", "Backspace", "Backspace", "bar:^d",
-      "bar:Escape", "bar:^d", "bar:^d", "bar:^f", "bar:Enter",
+      "text:v",
+      "text:tabulka",
+      "bar:Escape",
+      "bar:^f",
+      "Backspace",
+      "Backspace",
+      "bar:^d",
+      "bar:Escape",
+      "bar:^d",
+      "bar:^d",
+      "bar:^f",
+      "bar:Enter",
     ]);
-    assert.equal(await page.evaluate(() => document.activeElement.id), "keys", "the keyboard stays up");
+    assert.equal(
+      await page.evaluate(() => document.activeElement.id),
+      "keys",
+      "the keyboard stays up",
+    );
     page.assertQuiet();
     await page.close();
   });

@@ -9,6 +9,7 @@ export const STARTER_LISTING = ["text:s", "Enter", ...Array(12).fill("Enter")];
 
 // A dictionary "cesky" of one verb with Czech letters, then drilled on its base form: all three
 // answers right, then wrong, then back to the menu.
+// prettier-ignore
 export const CZECH_DICTIONARY_DRILLED = [
   "text:v", "text:cesky", "Enter", "text:1", "Enter",
   "text:go", "Enter", "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter",

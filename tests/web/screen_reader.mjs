@@ -21,7 +21,9 @@ export function missingReason() {
 }
 
 function onPath(tool) {
-  return (process.env.PATH || "").split(":").some((directory) => fs.existsSync(path.join(directory, tool)));
+  return (process.env.PATH || "")
+    .split(":")
+    .some((directory) => fs.existsSync(path.join(directory, tool)));
 }
 
 function running(name) {
@@ -84,8 +86,12 @@ class Session {
   // The texts spoken since `from` (a count of texts), in turn. Each was logged as "language|text",
   // a text of several lines over several lines of the log.
   spoken(from = 0) {
-    return fs.readFileSync(this.speech, "utf8").split(/^[a-z]{2,3}(?:[-_][A-Za-z]+)?\|/m).slice(1)
-      .map((text) => text.trim()).slice(from);
+    return fs
+      .readFileSync(this.speech, "utf8")
+      .split(/^[a-z]{2,3}(?:[-_][A-Za-z]+)?\|/m)
+      .slice(1)
+      .map((text) => text.trim())
+      .slice(from);
   }
 
   // The last started first; the bus, which the others talk through, at the end.
@@ -109,8 +115,11 @@ function killQuietly(pid) {
 
 // A display of the session's own: Xvfb picks a free number and writes it to its descriptor.
 async function startDisplay(session) {
-  const server = session.start("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                               { stdio: ["ignore", "pipe", "ignore"] });
+  const server = session.start(
+    "Xvfb",
+    ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "pipe", "ignore"] },
+  );
   let output = "";
   server.stdout.on("data", (chunk) => (output += chunk));
   const number = await waitFor("Xvfb's display", () => /^\d+\n/.test(output) && output.trim());
@@ -119,40 +128,63 @@ async function startDisplay(session) {
 
 function startBus(session) {
   const pid = session.run("dbus-daemon", [
-    "--session", `--address=${session.env.DBUS_SESSION_BUS_ADDRESS}`, "--fork", "--print-pid=1", "--nopidfile",
+    "--session",
+    `--address=${session.env.DBUS_SESSION_BUS_ADDRESS}`,
+    "--fork",
+    "--print-pid=1",
+    "--nopidfile",
   ]);
   session.pids.push(Number(pid.trim()));
   session.run("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"]);
-  session.run("gsettings", ["set", "org.gnome.desktop.a11y.applications", "screen-reader-enabled", "true"]);
+  session.run("gsettings", [
+    "set",
+    "org.gnome.desktop.a11y.applications",
+    "screen-reader-enabled",
+    "true",
+  ]);
 }
 
 // speech-dispatcher whose only voice appends each text to the log, for Czech and English alike.
 function startSpeech(session) {
   const config = path.join(session.home, "speechd");
   fs.mkdirSync(path.join(config, "modules"), { recursive: true });
-  fs.writeFileSync(path.join(config, "speechd.conf"), [
-    'AddModule "textlog" "sd_generic" "textlog.conf"',
-    'DefaultModule textlog',
-    'LanguageDefaultModule "cs" "textlog"',
-    'LanguageDefaultModule "en" "textlog"',
-    'AudioOutputMethod "alsa"',
-    'AudioALSADevice "null"',
-    "",
-  ].join("\n"));
-  fs.writeFileSync(path.join(config, "modules", "textlog.conf"), [
-    `GenericExecuteSynth "printf '%s|%s\\\\n' '$LANGUAGE' '$DATA' >> ${session.speech}"`,
-    // Each text whole, not in the module's chunks, which split it inside words.
-    'GenericMaxChunkLength 100000',
-    'AddVoice "cs" "MALE1" "cs"',
-    'AddVoice "en" "MALE1" "en"',
-    // Without these the module recodes the text to Latin-1.
-    'GenericLanguage "cs" "cs" "utf-8"',
-    'GenericLanguage "en" "en" "utf-8"',
-    'AudioOutputMethod "alsa"',
-    'AudioALSADevice "null"',
-    "",
-  ].join("\n"));
-  session.start("speech-dispatcher", ["-s", "-t", "0", "-C", config, "-P", path.join(session.home, "speechd.pid")]);
+  fs.writeFileSync(
+    path.join(config, "speechd.conf"),
+    [
+      'AddModule "textlog" "sd_generic" "textlog.conf"',
+      "DefaultModule textlog",
+      'LanguageDefaultModule "cs" "textlog"',
+      'LanguageDefaultModule "en" "textlog"',
+      'AudioOutputMethod "alsa"',
+      'AudioALSADevice "null"',
+      "",
+    ].join("\n"),
+  );
+  fs.writeFileSync(
+    path.join(config, "modules", "textlog.conf"),
+    [
+      `GenericExecuteSynth "printf '%s|%s\\\\n' '$LANGUAGE' '$DATA' >> ${session.speech}"`,
+      // Each text whole, not in the module's chunks, which split it inside words.
+      "GenericMaxChunkLength 100000",
+      'AddVoice "cs" "MALE1" "cs"',
+      'AddVoice "en" "MALE1" "en"',
+      // Without these the module recodes the text to Latin-1.
+      'GenericLanguage "cs" "cs" "utf-8"',
+      'GenericLanguage "en" "en" "utf-8"',
+      'AudioOutputMethod "alsa"',
+      'AudioALSADevice "null"',
+      "",
+    ].join("\n"),
+  );
+  session.start("speech-dispatcher", [
+    "-s",
+    "-t",
+    "0",
+    "-C",
+    config,
+    "-P",
+    path.join(session.home, "speechd.pid"),
+  ]);
   const socket = path.join(session.runtime, "speech-dispatcher", "speechd.sock");
   return waitFor("speech-dispatcher's socket", () => fs.existsSync(socket));
 }
@@ -161,10 +193,17 @@ function startSpeech(session) {
 async function startOrca(session) {
   const preferences = path.join(session.home, "orca");
   fs.mkdirSync(preferences);
-  session.orca = session.start("orca", ["-u", preferences, `--debug-file=${path.join(session.home, "orca.debug")}`]);
+  session.orca = session.start("orca", [
+    "-u",
+    preferences,
+    `--debug-file=${path.join(session.home, "orca.debug")}`,
+  ]);
   try {
-    await waitFor("Orca's first words", () => session.spoken().length > 0 || session.orca.exitCode !== null,
-                  START_LIMIT_MS);
+    await waitFor(
+      "Orca's first words",
+      () => session.spoken().length > 0 || session.orca.exitCode !== null,
+      START_LIMIT_MS,
+    );
   } catch {
     return false;
   }
@@ -187,23 +226,50 @@ function firefoxProfile(session) {
     "dom.storageManager.prompt.testing": true,
     "dom.storageManager.prompt.testing.allow": true,
   };
-  fs.writeFileSync(path.join(profile, "user.js"),
-                   Object.entries(prefs).map(([name, value]) => `user_pref("${name}", ${JSON.stringify(value)});\n`).join(""));
+  fs.writeFileSync(
+    path.join(profile, "user.js"),
+    Object.entries(prefs)
+      .map(([name, value]) => `user_pref("${name}", ${JSON.stringify(value)});\n`)
+      .join(""),
+  );
   return profile;
 }
 
 // Firefox on `url`, its window focused and under the pointer, so that xdotool's keys reach it.
 async function startFirefox(session, url) {
-  const firefox = session.start(FIREFOX, ["--no-remote", "--new-instance", "--profile", firefoxProfile(session), url]);
-  const window = await waitFor("Firefox's window", () => {
-    try {
-      return session.run("xdotool", ["search", "--onlyvisible", "--pid", String(firefox.pid)]).trim().split("\n").at(-1);
-    } catch {
-      return null;
-    }
-  }, START_LIMIT_MS);
+  const firefox = session.start(FIREFOX, [
+    "--no-remote",
+    "--new-instance",
+    "--profile",
+    firefoxProfile(session),
+    url,
+  ]);
+  const window = await waitFor(
+    "Firefox's window",
+    () => {
+      try {
+        return session
+          .run("xdotool", ["search", "--onlyvisible", "--pid", String(firefox.pid)])
+          .trim()
+          .split("\n")
+          .at(-1);
+      } catch {
+        return null;
+      }
+    },
+    START_LIMIT_MS,
+  );
   session.window = window;
-  session.run("xdotool", ["windowfocus", "--sync", window, "mousemove", "--window", window, "400", "300"]);
+  session.run("xdotool", [
+    "windowfocus",
+    "--sync",
+    window,
+    "mousemove",
+    "--window",
+    window,
+    "400",
+    "300",
+  ]);
 }
 
 // Everything up with the page at `url` loaded, or a reason it cannot be; `stop()` ends it all.

@@ -12,8 +12,11 @@ const LOGO = /M O R V E X|\/\\|\|_|__/;
 
 // Waits until a text said since `from` matches `pattern`; returns every text said since `from`.
 async function said(session, from, pattern, what) {
-  await waitFor(`Orca to say ${what}; it said: ${session.spoken(from).join(" | ")}`,
-                () => session.spoken(from).some((text) => pattern.test(text)), SPEECH_LIMIT_MS);
+  await waitFor(
+    `Orca to say ${what}; it said: ${session.spoken(from).join(" | ")}`,
+    () => session.spoken(from).some((text) => pattern.test(text)),
+    SPEECH_LIMIT_MS,
+  );
   return session.spoken(from);
 }
 
@@ -54,33 +57,47 @@ describe("Orca reading the page in Firefox ESR", () => {
     server?.close();
   });
 
-  test("the menu, a drill's question and wrong answers, the verdict, the end", { skip: reason ?? false }, async (t) => {
-    if (reader.reason) return t.skip(reader.reason);
-    const { session } = reader;
-    assertMenu(await said(session, 0, /Konec/, "the menu"));
+  test(
+    "the menu, a drill's question and wrong answers, the verdict, the end",
+    { skip: reason ?? false },
+    async (t) => {
+      if (reader.reason) return t.skip(reader.reason);
+      const { session } = reader;
+      assertMenu(await said(session, 0, /Konec/, "the menu"));
 
-    let from = session.spoken().length;
-    press(session, "b");
-    await said(session, from, /^b$/, "the echo of b");
-    press(session, "Return");
-    const question = await said(session, from, /Napište česky/, "the question");
-    assert.match(question.join(" "), /Base form: \S+/);
+      let from = session.spoken().length;
+      press(session, "b");
+      await said(session, from, /^b$/, "the echo of b");
+      press(session, "Return");
+      const question = await said(session, from, /Napište česky/, "the question");
+      assert.match(question.join(" "), /Base form: \S+/);
 
-    await answerWrong(session, /Napište past simple/, "the past simple's question");
-    await answerWrong(session, /Napište past participle/, "the past participle's question");
-    from = session.spoken().length;
-    const verdict = await answerWrong(session, /Pro návrat do hlavního menu stiskněte M/, "the way back");
-    const wrong = verdict.findIndex((text) => /ŠPATNĚ/.test(text));
-    const right = verdict.findIndex((text) => /Správně:/.test(text));
-    assert.ok(wrong >= 0 && wrong < right, `the verdict before the right forms: ${verdict.join(" | ")}`);
-    assert.match(verdict[right], /Správně: Base form \S+, česky .+, past simple .+, past participle .+\./);
-    assert.equal(session.spoken(from).filter((text) => /Napište/.test(text)).length, 0);
+      await answerWrong(session, /Napište past simple/, "the past simple's question");
+      await answerWrong(session, /Napište past participle/, "the past participle's question");
+      from = session.spoken().length;
+      const verdict = await answerWrong(
+        session,
+        /Pro návrat do hlavního menu stiskněte M/,
+        "the way back",
+      );
+      const wrong = verdict.findIndex((text) => /ŠPATNĚ/.test(text));
+      const right = verdict.findIndex((text) => /Správně:/.test(text));
+      assert.ok(
+        wrong >= 0 && wrong < right,
+        `the verdict before the right forms: ${verdict.join(" | ")}`,
+      );
+      assert.match(
+        verdict[right],
+        /Správně: Base form \S+, česky .+, past simple .+, past participle .+\./,
+      );
+      assert.equal(session.spoken(from).filter((text) => /Napište/.test(text)).length, 0);
 
-    from = session.spoken().length;
-    press(session, "m");
-    assertMenu(await said(session, from, /Konec/, "the menu again"));
-    from = session.spoken().length;
-    press(session, "k");
-    await said(session, from, /Program skončil/, "the end");
-  });
+      from = session.spoken().length;
+      press(session, "m");
+      assertMenu(await said(session, from, /Konec/, "the menu again"));
+      from = session.spoken().length;
+      press(session, "k");
+      await said(session, from, /Program skončil/, "the end");
+    },
+  );
 });

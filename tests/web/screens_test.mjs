@@ -32,10 +32,22 @@ import {
 
 // The VGA text palette the page is to draw in, by colour number.
 const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
-  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
-  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
+  [0x00, 0x00, 0x00],
+  [0x00, 0x00, 0xaa],
+  [0x00, 0xaa, 0x00],
+  [0x00, 0xaa, 0xaa],
+  [0xaa, 0x00, 0x00],
+  [0xaa, 0x00, 0xaa],
+  [0xaa, 0x55, 0x00],
+  [0xaa, 0xaa, 0xaa],
+  [0x55, 0x55, 0x55],
+  [0x55, 0x55, 0xff],
+  [0x55, 0xff, 0x55],
+  [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55],
+  [0xff, 0x55, 0xff],
+  [0xff, 0xff, 0x55],
+  [0xff, 0xff, 0xff],
 ];
 
 let server;
@@ -108,11 +120,27 @@ describe("the screens are the terminal edition's", () => {
       "text:v",
       // Typed, erased by Backspace and Ctrl+S, the whole line by Esc and Ctrl+A; keys without a
       // character are ignored while a line is typed.
-      "text:abc", "Backspace", "^s", "Escape", "text:xy", "^a", "ArrowLeft", "F12", "Home",
-      "compose:ˇř", "compose:´á", "compose:°ů", "text:d", "Enter",
+      "text:abc",
+      "Backspace",
+      "^s",
+      "Escape",
+      "text:xy",
+      "^a",
+      "ArrowLeft",
+      "F12",
+      "Home",
+      "compose:ˇř",
+      "compose:´á",
+      "compose:°ů",
+      "text:d",
+      "Enter",
       // Ctrl+D brings back the previous line's next character, Ctrl+F the rest of it: the name
       // typed again where a number belongs ends the run with error 106.
-      "^d", "^d", "Delete", "^f", "Enter",
+      "^d",
+      "^d",
+      "Delete",
+      "^f",
+      "Enter",
     ]);
     assert.equal(state.ended, 106);
   });
@@ -145,7 +173,8 @@ function consoleFont(name) {
   const glyphOf = new Map();
   for (let glyph = 0, at = 4 + count * 16; glyph < count; ++glyph, at += 2) {
     for (let code; (code = psf.readUInt16LE(at)) !== 0xffff; at += 2)
-      if (!glyphOf.has(code)) glyphOf.set(code, Array.from(psf.subarray(4 + glyph * 16, 20 + glyph * 16)));
+      if (!glyphOf.has(code))
+        glyphOf.set(code, Array.from(psf.subarray(4 + glyph * 16, 20 + glyph * 16)));
   }
   return (code) => glyphOf.get(code);
 }
@@ -160,9 +189,15 @@ describe("the page draws the cells as the PC did", () => {
     const lat2 = consoleFont("Lat2-VGA16");
     const cyrillic = consoleFont("FullCyrSlav-VGA16");
     for (const [byte, code, source] of [
-      [0xfd, 0x159, lat2], [0xa7, 0x17e, lat2], [0x85, 0x16f, lat2], [0x41, 0x41, lat2],
-      [0xc9, 0x2554, cyrillic], [0xcd, 0x2550, cyrillic], [0xba, 0x2551, cyrillic],
-      [0xc4, 0x2500, lat2], [0xb3, 0x2502, lat2],
+      [0xfd, 0x159, lat2],
+      [0xa7, 0x17e, lat2],
+      [0x85, 0x16f, lat2],
+      [0x41, 0x41, lat2],
+      [0xc9, 0x2554, cyrillic],
+      [0xcd, 0x2550, cyrillic],
+      [0xba, 0x2551, cyrillic],
+      [0xc4, 0x2500, lat2],
+      [0xb3, 0x2502, lat2],
     ])
       assert.deepEqual(glyphOf(byte), source(code), `the glyph of byte ${byte.toString(16)}`);
     // No two characters look alike: the only glyphs shared are the blanks (0, space, no-break
@@ -173,10 +208,20 @@ describe("the page draws the cells as the PC did", () => {
       seen.set(key, [...(seen.get(key) || []), byte]);
     }
     const shared = [...seen.values()].filter((bytes) => bytes.length > 1);
-    assert.deepEqual(shared, [[0x00, 0x20, 0xff], [0x15, 0xf5]]);
+    assert.deepEqual(shared, [
+      [0x00, 0x20, 0xff],
+      [0x15, 0xf5],
+    ]);
     // Double lines run through the cell's edges, so that neighbouring cells join into one frame.
-    assert.deepEqual(glyphOf(0xcd).filter((bits) => bits === 0xff).length, 2, "═ has two full rows");
-    assert.ok(glyphOf(0xba).every((bits) => bits === 0x36), "║ runs top to bottom");
+    assert.deepEqual(
+      glyphOf(0xcd).filter((bits) => bits === 0xff).length,
+      2,
+      "═ has two full rows",
+    );
+    assert.ok(
+      glyphOf(0xba).every((bits) => bits === 0x36),
+      "║ runs top to bottom",
+    );
   });
 
   test("every pixel is its cell's glyph in its colour, blinking cells come and go", async () => {
@@ -192,7 +237,11 @@ describe("the page draws the cells as the PC did", () => {
     // between two calls into the page.
     const pixelsIn = async (visible) => {
       for (let tries = 0; ; ++tries) {
-        await page.waitForFunction((want) => window.morvexPage.blinkVisible() === want, {}, visible);
+        await page.waitForFunction(
+          (want) => window.morvexPage.blinkVisible() === want,
+          {},
+          visible,
+        );
         const shown = await page.evaluate(() => ({
           visible: window.morvexPage.blinkVisible(),
           canvas: readScreenCanvas(),
@@ -207,7 +256,8 @@ describe("the page draws the cells as the PC did", () => {
     for (const visible of [true, false]) {
       const { canvas, cells, cursor } = await pixelsIn(visible);
       for (let index = 0; index < COLUMNS * ROWS; ++index) {
-        const column = index % COLUMNS, row = Math.floor(index / COLUMNS);
+        const column = index % COLUMNS,
+          row = Math.floor(index / COLUMNS);
         const [byte, colour] = [cells[index * 2], cells[index * 2 + 1]];
         const shown = (colour & 0x80) === 0 || visible;
         if (colour & 0x80 && byte !== 0x20 && !visible) ++blinking;
@@ -232,7 +282,9 @@ describe("the page draws the cells as the PC did", () => {
   test("the text layer holds the rows as words: no banner, no box lines", async () => {
     const page = await openSite(browser, server.url);
     const layer = () =>
-      page.evaluate(() => Array.from(document.getElementById("screen-text").children, (row) => row.textContent));
+      page.evaluate(() =>
+        Array.from(document.getElementById("screen-text").children, (row) => row.textContent),
+      );
     const menu = await layer();
     assert.equal(menu.length, ROWS);
     assert.deepEqual(menu.slice(0, 9), Array(9).fill(""), "the banner is silent");
@@ -241,7 +293,10 @@ describe("the page draws the cells as the PC did", () => {
     assert.equal(menu[22], "Konec");
     await typeKeys(page, ["text:s", "Enter"]);
     const listing = await layer();
-    assert.ok(listing.every((row) => !/[─-╿]/.test(row)), listing.join("\n"));
+    assert.ok(
+      listing.every((row) => !/[─-╿]/.test(row)),
+      listing.join("\n"),
+    );
     assert.ok(listing.includes("1., arise, vzniknout, arose, arisen"), listing.join("\n"));
     page.assertQuiet();
     await page.close();
@@ -274,11 +329,30 @@ describe("a screen reader hears each screen once, in order, and a drill as words
     const help = await heard(["text:n"]);
     assert.equal(help.length, 1);
     const helpRows = await page.evaluate(() =>
-      Array.from(document.getElementById("screen-text").children, (row) => row.textContent).filter((row) => row !== ""));
+      Array.from(document.getElementById("screen-text").children, (row) => row.textContent).filter(
+        (row) => row !== "",
+      ),
+    );
     assert.equal(help[0], helpRows.join("\n"), "the help page top to bottom");
-    await heard(["text:x", "text:v", "text:cesky", "Enter", "text:1", "Enter", "text:go", "Enter",
-                 "text:jít", "Enter", "text:šel", "Enter", "text:ušel", "Enter", "Enter", "text:b",
-                 "text:cesky"]);
+    await heard([
+      "text:x",
+      "text:v",
+      "text:cesky",
+      "Enter",
+      "text:1",
+      "Enter",
+      "text:go",
+      "Enter",
+      "text:jít",
+      "Enter",
+      "text:šel",
+      "Enter",
+      "text:ušel",
+      "Enter",
+      "Enter",
+      "text:b",
+      "text:cesky",
+    ]);
     assert.deepEqual(await heard(["Enter"]), ["Base form: go. Napište česky."]);
     assert.deepEqual(await heard(["text:jít"]), [], "typed letters are the reader's own echo");
     assert.deepEqual(await heard(["Enter"]), ["Base form: go. Napište past simple."]);

@@ -40,7 +40,13 @@ function get(pathname, headers = {}, method = "GET") {
       (response) => {
         const chunks = [];
         response.on("data", (chunk) => chunks.push(chunk));
-        response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+        response.on("end", () =>
+          resolve({
+            status: response.statusCode,
+            headers: response.headers,
+            body: Buffer.concat(chunks),
+          }),
+        );
       },
     );
     request.on("error", reject).end();
@@ -94,12 +100,19 @@ test("an unchanged file revalidates by its ETag, each coding by its own", async 
     ["identity", '"other"', 200],
   ];
   for (const [coding, ifNoneMatch, status] of cases) {
-    const response = await get("/index.html", { "Accept-Encoding": coding, "If-None-Match": ifNoneMatch });
+    const response = await get("/index.html", {
+      "Accept-Encoding": coding,
+      "If-None-Match": ifNoneMatch,
+    });
     const what = `${coding} with If-None-Match ${ifNoneMatch}`;
     assert.equal(response.status, status, what);
     assert.equal(response.headers.etag, tags[coding], what);
     assert.equal(response.headers["cache-control"], "no-cache", what);
-    assert.equal(response.body.length, status === 304 ? 0 : Number(response.headers["content-length"]), what);
+    assert.equal(
+      response.body.length,
+      status === 304 ? 0 : Number(response.headers["content-length"]),
+      what,
+    );
   }
 });
 
@@ -108,7 +121,10 @@ test("a file changed under the running server is served anew, with a new ETag", 
   fs.writeFileSync(file, "go\tjít\n");
   const first = await get("/TuLo.tsv", { "Accept-Encoding": "gzip" });
   fs.writeFileSync(file, "go\tjít\twent\tgone\n");
-  const second = await get("/TuLo.tsv", { "Accept-Encoding": "gzip", "If-None-Match": first.headers.etag });
+  const second = await get("/TuLo.tsv", {
+    "Accept-Encoding": "gzip",
+    "If-None-Match": first.headers.etag,
+  });
   assert.equal(second.status, 200);
   assert.notEqual(second.headers.etag, first.headers.etag);
   assert.equal(second.body.toString(), "go\tjít\twent\tgone\n");

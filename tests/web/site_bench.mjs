@@ -14,8 +14,16 @@ import { figure, median, miss, missedAny } from "./bench_figures.mjs";
 import { firstFrameFigures } from "./first_frame_bench.mjs";
 import { lighthouseFigures } from "./lighthouse/lighthouse_bench.mjs";
 import { viewportFigures } from "./viewport_bench.mjs";
-import { SITE, importFile, launchBrowser, openSite, scratchDirectory, sendKey, startSite,
-         waitForKeyWait } from "./support.mjs";
+import {
+  SITE,
+  importFile,
+  launchBrowser,
+  openSite,
+  scratchDirectory,
+  sendKey,
+  startSite,
+  waitForKeyWait,
+} from "./support.mjs";
 
 const SITE_BAR_BYTES = 64 * 1024;
 const LOAD_BAR_MS = 50;
@@ -35,14 +43,17 @@ function siteSize() {
   }
   const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
   const listed = (name) => JSON.parse(new RegExp(`const ${name} = (\\[.*\\]);`).exec(worker)[1]);
-  const gzipped = (name) => zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
+  const gzipped = (name) =>
+    zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
   const show = (names) => {
     let total = 0;
     for (const name of names) {
       const size = gzipped(name);
       total += size;
-      console.log(`  ${name.padEnd(24)} ${String(fs.statSync(path.join(SITE, name)).size).padStart(8)} B ` +
-                  `${String(size).padStart(8)} B gzipped`);
+      console.log(
+        `  ${name.padEnd(24)} ${String(fs.statSync(path.join(SITE, name)).size).padStart(8)} B ` +
+          `${String(size).padStart(8)} B gzipped`,
+      );
     }
     return total;
   };
@@ -85,7 +96,9 @@ async function loadAndKeys(url) {
 
 // A dictionary of `entries` verbs, the starter's round and round, as TSV text.
 function bigWordList(entries) {
-  const verbs = fs.readFileSync(path.join(SITE, "TuLo.tsv"), "utf8").split("\n")
+  const verbs = fs
+    .readFileSync(path.join(SITE, "TuLo.tsv"), "utf8")
+    .split("\n")
     .filter((line) => line !== "" && !line.startsWith("#"));
   const lines = Array.from({ length: entries }, (_, entry) => verbs[entry % verbs.length]);
   const file = path.join(scratchDirectory("morvex-bench-list-"), "velky.tsv");
@@ -97,31 +110,43 @@ function bigWordList(entries) {
 // ahead or each once its pause is shown; the time from the first key to the frame with the
 // footer. Frames are seen as the page's text layer changes with them.
 function timeListing(page, name, answerEachPause) {
-  return page.evaluate((name, answerEachPause) => new Promise((resolve) => {
-    const input = document.getElementById("keys");
-    const type = (text) => {
-      input.value = text;
-      input.dispatchEvent(new Event("input"));
-    };
-    const shown = window.morvexPage;
-    let answeredFrame = -1;
-    const observer = new MutationObserver(() => {
-      const row = shown.cursor()[1];
-      if (row > 1 && shown.rowText(row - 1).includes("stiskni ENTER")) {
-        observer.disconnect();
-        resolve(performance.now() - start);
-      } else if (answerEachPause && shown.frames() !== answeredFrame &&
-                 shown.rowText(24).includes("Výpis  pozastaven")) {
-        answeredFrame = shown.frames();
-        type(" ");
-      }
-    });
-    observer.observe(document.getElementById("screen-text"), { subtree: true, childList: true, characterData: true });
-    const start = performance.now();
-    type(name);
-    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
-    if (!answerEachPause) for (let pause = 0; pause < 11; ++pause) type(" ");
-  }), name, answerEachPause);
+  return page.evaluate(
+    (name, answerEachPause) =>
+      new Promise((resolve) => {
+        const input = document.getElementById("keys");
+        const type = (text) => {
+          input.value = text;
+          input.dispatchEvent(new Event("input"));
+        };
+        const shown = window.morvexPage;
+        let answeredFrame = -1;
+        const observer = new MutationObserver(() => {
+          const row = shown.cursor()[1];
+          if (row > 1 && shown.rowText(row - 1).includes("stiskni ENTER")) {
+            observer.disconnect();
+            resolve(performance.now() - start);
+          } else if (
+            answerEachPause &&
+            shown.frames() !== answeredFrame &&
+            shown.rowText(24).includes("Výpis  pozastaven")
+          ) {
+            answeredFrame = shown.frames();
+            type(" ");
+          }
+        });
+        observer.observe(document.getElementById("screen-text"), {
+          subtree: true,
+          childList: true,
+          characterData: true,
+        });
+        const start = performance.now();
+        type(name);
+        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+        if (!answerEachPause) for (let pause = 0; pause < 11; ++pause) type(" ");
+      }),
+    name,
+    answerEachPause,
+  );
 }
 
 async function listings(url, native) {
@@ -130,7 +155,10 @@ async function listings(url, native) {
     const page = await openSite(browser, url);
     const report = await importFile(page, bigWordList(BIG_DICTIONARY), "velky");
     if (report.refused) throw new Error(`the big dictionary was refused: ${report.text}`);
-    for (const [what, answerEachPause] of [["each pause answered", true], ["pause keys typed ahead", false]]) {
+    for (const [what, answerEachPause] of [
+      ["each pause answered", true],
+      ["pause keys typed ahead", false],
+    ]) {
       const times = [];
       for (let run = 0; run < LISTINGS; ++run) {
         let waits = await page.evaluate(() => window.morvexPage.waits());
@@ -142,8 +170,10 @@ async function listings(url, native) {
         await waitForKeyWait(page, waits);
       }
       const key = answerEachPause ? "answered" : "typed_ahead";
-      console.log(`listing ${BIG_DICTIONARY} entries, ${what}: ${median(times).toFixed(1)} ms, ` +
-                  `the terminal edition ${native[key].toFixed(1)} ms`);
+      console.log(
+        `listing ${BIG_DICTIONARY} entries, ${what}: ${median(times).toFixed(1)} ms, ` +
+          `the terminal edition ${native[key].toFixed(1)} ms`,
+      );
       figure(`  against the terminal edition`, median(times) / native[key], LISTING_RATIO_BAR, "x");
     }
     page.assertQuiet();

@@ -39,7 +39,10 @@ after(async () => {
 
 test("a right answer plays the rising tune, a wrong one the low buzz, with their lengths", async (t) => {
   if (skip) return t.skip(skip);
-  const page = await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER });
+  const page = await openSite(browser, server.url, {
+    beforeLoad: recordAudioOutput,
+    ignore: RECORDER,
+  });
   await assertDrillTones(page);
   page.assertQuiet();
   await page.close();
@@ -47,7 +50,10 @@ test("a right answer plays the rising tune, a wrong one the low buzz, with their
 
 test("with the sound switched off the drill is silent", async (t) => {
   if (skip) return t.skip(skip);
-  const page = await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER });
+  const page = await openSite(browser, server.url, {
+    beforeLoad: recordAudioOutput,
+    ignore: RECORDER,
+  });
   await typeKeys(page, [...CREATE_ONE_VERB, "text:y", "text:b", "text:zvuk", "Enter"]);
   // Silence means something once the audio runs: Firefox may take seconds to get its stream
   // from a sound server that has just closed the last page's.
@@ -57,7 +63,10 @@ test("with the sound switched off the drill is silent", async (t) => {
   await new Promise((resume) => setTimeout(resume, 300));
   const { blocks, states, rendered } = await page.evaluate(() => window.recordedAudio);
   assert.ok(blocks.length > 0, `the audio runs (states ${states}, ${rendered} blocks in all)`);
-  assert.ok(blocks.every((block) => block.samples.every((sample) => sample === 0)), "silence");
+  assert.ok(
+    blocks.every((block) => block.samples.every((sample) => sample === 0)),
+    "silence",
+  );
   page.assertQuiet();
   await page.close();
 });

@@ -36,6 +36,7 @@ async function whenSaved(page) {
   await page.waitForFunction(() => window.morvexPage.saved());
 }
 
+// prettier-ignore
 const CREATE = [
   "text:v", "text:trvaly", "Enter", "text:2", "Enter",
   "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter",
@@ -67,27 +68,35 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
 // The base forms of a dictionary as the browser's storage holds it, read straight from IndexedDB;
 // and whether its length is whole records.
 function storedBaseForms(page, name) {
-  return page.evaluate((path) => new Promise((resolve, reject) => {
-    const opening = indexedDB.open("morvex", 1);
-    opening.onerror = () => reject(opening.error);
-    opening.onsuccess = () => {
-      const reading = opening.result.transaction("files").objectStore("files").get(path);
-      reading.onsuccess = () => {
-        const bytes = new Uint8Array(reading.result);
-        opening.result.close();
-        const forms = [];
-        for (let at = 0; at + 52 <= bytes.length; at += 52)
-          forms.push(String.fromCharCode(...bytes.subarray(at + 1, at + 1 + Math.min(bytes[at], 12))));
-        resolve({ forms, whole: bytes.length % 52 === 0 });
-      };
-    };
-  }), `/slovniky/${name}.slv`);
+  return page.evaluate(
+    (path) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("morvex", 1);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result.transaction("files").objectStore("files").get(path);
+          reading.onsuccess = () => {
+            const bytes = new Uint8Array(reading.result);
+            opening.result.close();
+            const forms = [];
+            for (let at = 0; at + 52 <= bytes.length; at += 52)
+              forms.push(
+                String.fromCharCode(...bytes.subarray(at + 1, at + 1 + Math.min(bytes[at], 12))),
+              );
+            resolve({ forms, whole: bytes.length % 52 === 0 });
+          };
+        };
+      }),
+    `/slovniky/${name}.slv`,
+  );
 }
 
+// prettier-ignore
 const TAB_DICTIONARY = [
   "text:v", "text:zalozky", "Enter", "text:1", "Enter",
   "text:go", "Enter", "text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter", "Enter",
 ];
+// prettier-ignore
 const addVerb = (verb, czech) => [
   "text:p", "text:zalozky", "Enter", "Enter",
   `text:${verb}`, "Enter", `text:${czech}`, "Enter", `text:${verb}ed`, "Enter", `text:${verb}ed`, "Enter",
@@ -95,6 +104,7 @@ const addVerb = (verb, czech) => [
 ];
 // The first record's base form corrected to `verb`: O, the name, the listing, entry 1, its four
 // forms (Enter keeps one), the listing again, and no further correction.
+// prettier-ignore
 const correctFirst = (verb) => [
   "text:o", "text:zalozky", "Enter", "Enter", "text:1", "Enter",
   `text:${verb}`, "Enter", "Enter", "Enter", "Enter", "Enter", "text:n",
@@ -105,18 +115,25 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
   const first = await openSite(browser, server.url);
   await typeKeys(first, TAB_DICTIONARY);
   const second = await openSite(browser, server.url);
-  const notice = (page) => page.$eval("#other-tab", (section) => (section.hidden ? null : section.textContent));
+  const notice = (page) =>
+    page.$eval("#other-tab", (section) => (section.hidden ? null : section.textContent));
   assert.match(await notice(second), /otevřený v jiné záložce/);
   assert.equal(await notice(first), null);
 
   // Each tab takes the dictionaries over in turn and writes: the other is stopped meanwhile.
-  const rounds = [[second, addVerb("tabtwo", "dva")], [first, addVerb("tabone", "jedna")],
-                  [second, correctFirst("walk")], [first, addVerb("tabthree", "tri")]];
+  const rounds = [
+    [second, addVerb("tabtwo", "dva")],
+    [first, addVerb("tabone", "jedna")],
+    [second, correctFirst("walk")],
+    [first, addVerb("tabthree", "tri")],
+  ];
   for (const [page, script] of rounds) {
     // The learner turns to the tab, as only the tab in front gets keys.
     await page.bringToFront();
     if (await notice(page)) {
-      const reloading = page === first || (await page.$eval("#other-tab-text", (text) => /zastavený/.test(text.textContent)));
+      const reloading =
+        page === first ||
+        (await page.$eval("#other-tab-text", (text) => /zastavený/.test(text.textContent)));
       // Pressed through the page: a click the driver sends waits for its own answer, which a page
       // that reloads on it never gives.
       const press = page.$eval("#take-over", (button) => button.click());
@@ -129,13 +146,19 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
       await page.waitForFunction(() => document.getElementById("other-tab").hidden);
     }
     await typeKeys(page, script);
-    assert.equal(await page.evaluate(() => window.morvexPage.menuWaits()), true, "back at the menu");
+    assert.equal(
+      await page.evaluate(() => window.morvexPage.menuWaits()),
+      true,
+      "back at the menu",
+    );
     await whenSaved(page);
     const other = page === first ? second : first;
     assert.match(await notice(other), /jiná záložka/, "the other tab is stopped");
   }
-  assert.deepEqual(await storedBaseForms(first, "zalozky"),
-                   { forms: ["walk", "tabtwo", "tabone", "tabthree"], whole: true });
+  assert.deepEqual(await storedBaseForms(first, "zalozky"), {
+    forms: ["walk", "tabtwo", "tabone", "tabthree"],
+    whole: true,
+  });
   first.assertQuiet();
   second.assertQuiet();
   await browser.close();
@@ -149,7 +172,8 @@ async function download(page, name, button) {
   await page.click(button);
   const extension = button.endsWith("tsv") ? ".tsv" : ".slv";
   const file = path.join(page.browser().downloads, name + extension);
-  const complete = () => fs.existsSync(file) &&
+  const complete = () =>
+    fs.existsSync(file) &&
     !fs.readdirSync(page.browser().downloads).some((other) => /\.(part|crdownload)$/.test(other));
   for (let waited = 0; !complete(); waited += 20) {
     assert.ok(waited < 10000, `no ${name + extension} downloaded`);
@@ -164,7 +188,10 @@ async function download(page, name, button) {
 test("the starter dictionary comes in once, and downloads as the terminal's bytes and text", async () => {
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, server.url);
-  assert.deepEqual(await download(page, "TuLo", "#download-slv"), fs.readFileSync(STARTER_DICTIONARY));
+  assert.deepEqual(
+    await download(page, "TuLo", "#download-slv"),
+    fs.readFileSync(STARTER_DICTIONARY),
+  );
   const exported = execFileSync(MORVEX_DICT, ["export", STARTER_DICTIONARY]);
   assert.equal((await download(page, "TuLo", "#download-tsv")).toString(), exported.toString());
 
@@ -172,8 +199,17 @@ test("the starter dictionary comes in once, and downloads as the terminal's byte
   // dictionary first and again after, each listing with its ten pauses.
   const listing = Array(11).fill("Enter");
   const { files } = await assertScreensMatch(page, [
-    "text:p", ...listing, "text:quit", "Enter", "text:odejít", "Enter", "text:quit", "Enter",
-    "text:quit", "Enter", ...listing,
+    "text:p",
+    ...listing,
+    "text:quit",
+    "Enter",
+    "text:odejít",
+    "Enter",
+    "text:quit",
+    "Enter",
+    "text:quit",
+    "Enter",
+    ...listing,
   ]);
   assert.equal(files["TuLo.slv"].length, fs.statSync(STARTER_DICTIONARY).size + 52);
   await whenSaved(page);
@@ -192,8 +228,11 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   fs.writeFileSync(good, "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseen\n");
   const bad = path.join(directory, "spatne.tsv");
   // Line 2 has a form too long for its field, line 4 a character code page 852 lacks.
-  fs.writeFileSync(bad, "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseenseenseenseen\n" +
-                        "be\tbýt\twas\tbeen\nfly\tletět\tflew\tflown\u263a\n");
+  fs.writeFileSync(
+    bad,
+    "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseenseenseenseen\n" +
+      "be\tbýt\twas\tbeen\nfly\tletět\tflew\tflown\u263a\n",
+  );
 
   const refused = await importFile(page, bad, "spatne");
   assert.ok(refused.refused, refused.text);
@@ -202,16 +241,29 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   // morvex-dict refuses it too, in Czech with the same words, which the page gives by line (the
   // page names a character by its code point alone).
   const czech = { ...process.env, LC_ALL: "C.UTF-8", LANGUAGE: "cs" };
-  const tool = spawnSync(MORVEX_DICT, ["import", bad, path.join(directory, "x.slv")],
-                         { env: czech, encoding: "utf8" });
-  assert.equal(tool.status, 1, tool.stderr);
-  const problems = tool.stderr.trim().split("\n").map((line) => {
-    const [, number, detail] = /^[^:]+:(\d+)(?::\d+)?: (.*)$/.exec(line);
-    return `řádek ${number}: ${detail.replace(/ \((U\+[0-9A-F]+) [^)]*\)/g, " ($1)")}`;
+  const tool = spawnSync(MORVEX_DICT, ["import", bad, path.join(directory, "x.slv")], {
+    env: czech,
+    encoding: "utf8",
   });
-  assert.deepEqual(problems.map((problem) => problem.slice(0, 9)), ["řádek 2: ", "řádek 4: "]);
-  for (const problem of problems) assert.ok(refused.text.includes(problem), `${problem}\n${refused.text}`);
-  assert.ok(!(await page.$$eval("#download-name option", (options) => options.map((o) => o.value))).includes("spatne"));
+  assert.equal(tool.status, 1, tool.stderr);
+  const problems = tool.stderr
+    .trim()
+    .split("\n")
+    .map((line) => {
+      const [, number, detail] = /^[^:]+:(\d+)(?::\d+)?: (.*)$/.exec(line);
+      return `řádek ${number}: ${detail.replace(/ \((U\+[0-9A-F]+) [^)]*\)/g, " ($1)")}`;
+    });
+  assert.deepEqual(
+    problems.map((problem) => problem.slice(0, 9)),
+    ["řádek 2: ", "řádek 4: "],
+  );
+  for (const problem of problems)
+    assert.ok(refused.text.includes(problem), `${problem}\n${refused.text}`);
+  assert.ok(
+    !(
+      await page.$$eval("#download-name option", (options) => options.map((o) => o.value))
+    ).includes("spatne"),
+  );
 
   const stored = await importFile(page, good, "slovesa");
   assert.ok(!stored.refused, stored.text);
@@ -224,7 +276,9 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
   const copy = path.join(directory, "kopie.slv");
   fs.writeFileSync(copy, bytes);
   assert.ok(!(await importFile(page, copy, "kopie")).refused);
-  await assertScreensMatch(page, ["text:s", "text:kopie", "Enter", "Enter"], { "kopie.slv": bytes });
+  await assertScreensMatch(page, ["text:s", "text:kopie", "Enter", "Enter"], {
+    "kopie.slv": bytes,
+  });
   page.assertQuiet();
   await browser.close();
 });
@@ -235,13 +289,35 @@ test("Jak soubor číst: each control reads the file as morvex-dict's option doe
   const directory = scratchDirectory("morvex-reading-");
   const cases = [
     // ISO-8859-2's š is Windows-1250's ą.
-    { file: "enc.txt", bytes: Buffer.from("sew\t\xb9\xedt\tsewed\tsewn\n", "latin1"), control: ["#import-encoding", "4"], option: ["--encoding", "windows-1250"] },
-    { file: "sep.csv", bytes: Buffer.from("go,jít,went,gone\n"), control: ["#import-separator", "59"], option: ["--separator", "semicolon"] },
-    { file: "hdr.tsv", bytes: Buffer.from("základ\tvýznam\tminulý\tpříčestí\ngo\tjít\twent\tgone\n"), control: ["#import-header", "0"], option: ["--no-header"] },
-    { file: "html.tsv", bytes: Buffer.from("<b>go</b>\tjít\twent\tgone\n"), control: ["#import-html", "1"], option: ["--html"] },
+    {
+      file: "enc.txt",
+      bytes: Buffer.from("sew\t\xb9\xedt\tsewed\tsewn\n", "latin1"),
+      control: ["#import-encoding", "4"],
+      option: ["--encoding", "windows-1250"],
+    },
+    {
+      file: "sep.csv",
+      bytes: Buffer.from("go,jít,went,gone\n"),
+      control: ["#import-separator", "59"],
+      option: ["--separator", "semicolon"],
+    },
+    {
+      file: "hdr.tsv",
+      bytes: Buffer.from("základ\tvýznam\tminulý\tpříčestí\ngo\tjít\twent\tgone\n"),
+      control: ["#import-header", "0"],
+      option: ["--no-header"],
+    },
+    {
+      file: "html.tsv",
+      bytes: Buffer.from("<b>go</b>\tjít\twent\tgone\n"),
+      control: ["#import-html", "1"],
+      option: ["--html"],
+    },
   ];
-  const imported = (file, name) => importFile(page, file, name).then(async (report) =>
-    report.refused ? null : await download(page, name, "#download-slv"));
+  const imported = (file, name) =>
+    importFile(page, file, name).then(async (report) =>
+      report.refused ? null : await download(page, name, "#download-slv"),
+    );
   const tool = (file, options) => {
     const target = path.join(directory, "tool.slv");
     fs.rmSync(target, { force: true });
@@ -275,7 +351,11 @@ test("an import asks before it replaces a dictionary, and refuses a list without
     return file;
   };
   const two = list("dva.tsv", ["go\tjít\twent\tgone", "see\tvidět\tsaw\tseen"]);
-  const three = list("tri.tsv", ["go\tjít\twent\tgone", "see\tvidět\tsaw\tseen", "be\tbýt\twas\tbeen"]);
+  const three = list("tri.tsv", [
+    "go\tjít\twent\tgone",
+    "see\tvidět\tsaw\tseen",
+    "be\tbýt\twas\tbeen",
+  ]);
   assert.equal((await importFile(page, two, "excel")).question, null, "a new name asks nothing");
   const stored = () => storedBaseForms(page, "excel").then(({ forms }) => forms);
   for (const header of [[], ["zakladni tvar\tcesky\tminuly cas\tpricesti"]]) {
@@ -291,7 +371,10 @@ test("an import asks before it replaces a dictionary, and refuses a list without
   assert.ok(!replaced.refused, replaced.text);
   assert.deepEqual(await stored(), ["go", "see", "be"]);
   const starter = await importFile(page, two, "TuLo", { replace: false });
-  assert.equal(starter.question, "Slovník TuLo už má 182 sloves. Nahradit ho 2 slovesy ze souboru?");
+  assert.equal(
+    starter.question,
+    "Slovník TuLo už má 182 sloves. Nahradit ho 2 slovesy ze souboru?",
+  );
   page.assertQuiet();
   await browser.close();
 });
@@ -302,17 +385,29 @@ test("one rule for names: the suggestion always passes it, and a name the page c
   const directory = scratchDirectory("morvex-names-");
   const verbs = "go\tjít\twent\tgone\n";
   await openTools(page);
-  for (const [file, suggested] of [["a_excel_cz.csv", "a_excel_cz"], ["třída 7.B.tsv", "třída 7.B"],
-                                   ["slovesa.txt", "slovesa"], ["日本.tsv", "__"], [".tsv", "slovnik"]]) {
+  for (const [file, suggested] of [
+    ["a_excel_cz.csv", "a_excel_cz"],
+    ["třída 7.B.tsv", "třída 7.B"],
+    ["slovesa.txt", "slovesa"],
+    ["日本.tsv", "__"],
+    [".tsv", "slovnik"],
+  ]) {
     fs.writeFileSync(path.join(directory, file), verbs);
     await (await page.$("#import-file")).uploadFile(path.join(directory, file));
     assert.equal(await page.$eval("#import-name", (input) => input.value), suggested, file);
   }
   await closeTools(page);
   const file = path.join(directory, "slovesa.txt");
-  for (const [name, refusal] of [["třída", null], ["a_excel_cz", null], ["../venku", /lomítko/],
-                                 ["a/b", /lomítko/], [".skryty", /tečkou/], ["日本", /napsat neumí/],
-                                 ["", /Zadejte/], ["x".repeat(252), /nejvýše 251/]]) {
+  for (const [name, refusal] of [
+    ["třída", null],
+    ["a_excel_cz", null],
+    ["../venku", /lomítko/],
+    ["a/b", /lomítko/],
+    [".skryty", /tečkou/],
+    ["日本", /napsat neumí/],
+    ["", /Zadejte/],
+    ["x".repeat(252), /nejvýše 251/],
+  ]) {
     const report = await importFile(page, file, name);
     assert.equal(report.refused, refusal !== null, `${name}: ${report.text}`);
     if (refusal) assert.match(report.text, refusal, name);
@@ -321,7 +416,10 @@ test("one rule for names: the suggestion always passes it, and a name the page c
   // The program's own screens meet the rule too: a dictionary out of the folder is not created.
   await typeKeys(page, ["text:v", "text:../venku", "Enter"]);
   assert.equal(await page.evaluate(() => window.morvexPage.ended()), 5);
-  assert.match(await page.$eval("#ended-text", (text) => text.textContent), /chybou 005: soubor nelze otevřít ani vytvořit/);
+  assert.match(
+    await page.$eval("#ended-text", (text) => text.textContent),
+    /chybou 005: soubor nelze otevřít ani vytvořit/,
+  );
   page.assertQuiet();
   await browser.close();
 });
@@ -330,10 +428,18 @@ test("a long import report scrolls in its box and never changes the screen's siz
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const directory = scratchDirectory("morvex-report-");
   const bad = path.join(directory, "dlouhy.tsv");
-  fs.writeFileSync(bad, Array.from({ length: 40 }, () => "go\tjít\twent\tgonegonegonegone").join("\n") + "\n");
-  for (const viewport of [{ width: 1280, height: 1000 }, { width: 1366, height: 768 }, { width: 844, height: 390 }]) {
+  fs.writeFileSync(
+    bad,
+    Array.from({ length: 40 }, () => "go\tjít\twent\tgonegonegonegone").join("\n") + "\n",
+  );
+  for (const viewport of [
+    { width: 1280, height: 1000 },
+    { width: 1366, height: 768 },
+    { width: 844, height: 390 },
+  ]) {
     const page = await openSite(browser, server.url, { viewport });
-    const screen = () => page.$eval("#screen", (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
+    const screen = () =>
+      page.$eval("#screen", (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
     const before = await screen();
     await openTools(page);
     await (await page.$("#import-file")).uploadFile(bad);
@@ -343,7 +449,11 @@ test("a long import report scrolls in its box and never changes the screen's siz
       scrolls: report.scrollHeight > report.clientHeight,
       inside: report.getBoundingClientRect().bottom <= window.innerHeight,
     }));
-    assert.deepEqual(box, { scrolls: true, inside: true }, `${viewport.width} x ${viewport.height}`);
+    assert.deepEqual(
+      box,
+      { scrolls: true, inside: true },
+      `${viewport.width} x ${viewport.height}`,
+    );
     assert.equal(await screen(), before, "the screen's size and place");
     await page.close();
   }
@@ -353,7 +463,10 @@ test("a long import report scrolls in its box and never changes the screen's siz
 test("import and download wait for the menu: under a running screen they do nothing", async () => {
   const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
   const page = await openSite(browser, server.url);
-  const enabled = () => page.$$eval("#import, #download-slv, #download-tsv", (buttons) => buttons.map((b) => !b.disabled));
+  const enabled = () =>
+    page.$$eval("#import, #download-slv, #download-tsv", (buttons) =>
+      buttons.map((b) => !b.disabled),
+    );
   assert.deepEqual(await enabled(), [true, true, true]);
   await typeKeys(page, ["text:n"]);
   assert.deepEqual(await enabled(), [false, false, false]);

@@ -27,10 +27,23 @@ export const ROWS = 25;
 
 // The PC keys the tests type, as the terminal edition receives them: character and scan code.
 const PC_KEYS = {
-  Enter: [13, 0], Backspace: [8, 0], Escape: [27, 0], Tab: [9, 0],
-  ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4b], ArrowRight: [0, 0x4d],
-  Home: [0, 0x47], End: [0, 0x4f], PageUp: [0, 0x49], PageDown: [0, 0x51],
-  Insert: [0, 0x52], Delete: [0, 0x53], F1: [0, 0x3b], F10: [0, 0x44], F12: [0, 0x86],
+  Enter: [13, 0],
+  Backspace: [8, 0],
+  Escape: [27, 0],
+  Tab: [9, 0],
+  ArrowUp: [0, 0x48],
+  ArrowDown: [0, 0x50],
+  ArrowLeft: [0, 0x4b],
+  ArrowRight: [0, 0x4d],
+  Home: [0, 0x47],
+  End: [0, 0x4f],
+  PageUp: [0, 0x49],
+  PageDown: [0, 0x51],
+  Insert: [0, 0x52],
+  Delete: [0, 0x53],
+  F1: [0, 0x3b],
+  F10: [0, 0x44],
+  F12: [0, 0x86],
 };
 
 // A PulseAudio of the test's own, sounding into a null sink, for a browser that plays sound only
@@ -40,17 +53,25 @@ export async function privateSoundServer() {
   const socket = path.join(directory, "native");
   let server;
   try {
-    server = spawn("pulseaudio", [
-      "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=1",
-      "--load=module-null-sink sink_name=morvex_test",
-      `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
-    ], { env: { ...process.env, XDG_RUNTIME_DIR: directory, HOME: directory }, stdio: "ignore" });
+    server = spawn(
+      "pulseaudio",
+      [
+        "-n",
+        "--daemonize=no",
+        "--exit-idle-time=-1",
+        "--disable-shm=1",
+        "--load=module-null-sink sink_name=morvex_test",
+        `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+      ],
+      { env: { ...process.env, XDG_RUNTIME_DIR: directory, HOME: directory }, stdio: "ignore" },
+    );
   } catch {
     return null;
   }
   let running = true;
   const ended = new Promise((resolve) => server.once("exit", resolve).once("error", resolve));
   ended.then(() => (running = false));
+  // eslint-disable-next-line no-unmodified-loop-condition -- the server's exit sets it meanwhile.
   for (let waited = 0; running && waited < 5000 && !fs.existsSync(socket); waited += 20)
     await new Promise((resume) => setTimeout(resume, 20));
   if (!running || !fs.existsSync(socket)) {
@@ -83,8 +104,10 @@ export async function startSite() {
 export async function launchBrowser(profile, { env = {} } = {}) {
   const downloads = scratchDirectory("morvex-downloads-");
   const environment = { ...process.env, ...env };
-  const browser = BROWSER === "firefox" ? await launchFirefox(profile, downloads, environment)
-                                        : await launchChromium(profile, downloads, environment);
+  const browser =
+    BROWSER === "firefox"
+      ? await launchFirefox(profile, downloads, environment)
+      : await launchChromium(profile, downloads, environment);
   browser.downloads = downloads;
   return browser;
 }
@@ -102,7 +125,8 @@ function launchFirefox(profile, downloads, env) {
       "browser.download.useDownloadDir": true,
       "browser.download.always_ask_before_handling_new_types": false,
       "browser.download.alwaysOpenPanel": false,
-      "browser.helperApps.neverAsk.saveToDisk": "application/octet-stream,text/tab-separated-values",
+      "browser.helperApps.neverAsk.saveToDisk":
+        "application/octet-stream,text/tab-separated-values",
     },
   });
 }
@@ -139,8 +163,10 @@ export async function openSite(browser, url, { beforeLoad, ignore = [], viewport
   const problems = [];
   page.on("console", (message) => {
     const text = message.text();
-    if ((message.type() === "error" || message.type() === "warn") &&
-        !ignore.some((pattern) => pattern.test(text)))
+    if (
+      (message.type() === "error" || message.type() === "warn") &&
+      !ignore.some((pattern) => pattern.test(text))
+    )
       problems.push(`console ${message.type()}: ${text}`);
   });
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
@@ -173,8 +199,11 @@ export async function importFile(page, file, name, { replace = true } = {}) {
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#import");
   const reported = () => document.getElementById("import-report").textContent !== "";
-  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "" ||
-                                   !document.getElementById("import-question").hidden);
+  await page.waitForFunction(
+    () =>
+      document.getElementById("import-report").textContent !== "" ||
+      !document.getElementById("import-question").hidden,
+  );
   let question = null;
   if (!(await page.evaluate(reported))) {
     question = await page.$eval("#import-question-text", (text) => text.textContent);
@@ -218,13 +247,18 @@ export async function sendKey(page, key) {
     await page.keyboard.type(key.text);
   } else if (key.text !== undefined) {
     await page.cdp.send("Input.dispatchKeyEvent", {
-      type: "keyDown", key: key.text, text: key.text, unmodifiedText: key.text,
+      type: "keyDown",
+      key: key.text,
+      text: key.text,
+      unmodifiedText: key.text,
     });
     await page.cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: key.text });
   } else if (key.compose !== undefined) {
     // A dead key then the letter: the browser composes them, as an input method does.
     await page.cdp.send("Input.imeSetComposition", {
-      text: key.mark, selectionStart: 1, selectionEnd: 1,
+      text: key.mark,
+      selectionStart: 1,
+      selectionEnd: 1,
     });
     await page.cdp.send("Input.insertText", { text: key.compose });
   } else if (key.composeWord !== undefined) {
@@ -232,7 +266,9 @@ export async function sendKey(page, key) {
     const word = [...key.composeWord];
     for (let length = 1; length <= word.length; ++length) {
       await page.cdp.send("Input.imeSetComposition", {
-        text: word.slice(0, length).join(""), selectionStart: length, selectionEnd: length,
+        text: word.slice(0, length).join(""),
+        selectionStart: length,
+        selectionEnd: length,
       });
     }
     await page.cdp.send("Input.insertText", { text: key.composeWord });
@@ -298,8 +334,8 @@ export function keysOf(script) {
     else if (item.startsWith("compose:")) {
       const [mark, letter] = [...item.slice(8)];
       keys.push(COMPOSES ? { mark, compose: letter } : { text: letter });
-    }
-    else if (item.startsWith("word:")) keys.push(COMPOSES ? { composeWord: item.slice(5) } : { text: item.slice(5) });
+    } else if (item.startsWith("word:"))
+      keys.push(COMPOSES ? { composeWord: item.slice(5) } : { text: item.slice(5) });
     else if (item.startsWith("bar:")) keys.push({ bar: item.slice(4) });
     else if (item.startsWith("^")) keys.push({ ctrl: item.slice(1) });
     else keys.push({ name: item });
@@ -310,7 +346,8 @@ export function keysOf(script) {
 function referenceLine(key) {
   if (key.text !== undefined) return `text ${key.text}`;
   if (key.composeWord !== undefined) return `text ${key.composeWord}`;
-  if (key.bar !== undefined) return referenceLine(key.bar.startsWith("^") ? { ctrl: key.bar.slice(1) } : { name: key.bar });
+  if (key.bar !== undefined)
+    return referenceLine(key.bar.startsWith("^") ? { ctrl: key.bar.slice(1) } : { name: key.bar });
   if (key.compose !== undefined) return `text ${key.compose}`;
   if (key.ctrl !== undefined) return `key ${key.ctrl.charCodeAt(0) - 96} 0`;
   const pc = PC_KEYS[key.name];
@@ -376,8 +413,10 @@ export async function assertFrame(page, state, expected, what) {
     const shown = await rowsOf(page, state.cells);
     const wanted = await rowsOf(page, expected.cells);
     for (let index = 0; index < COLUMNS * ROWS; ++index) {
-      const byte = state.cells[index * 2], colour = state.cells[index * 2 + 1];
-      const wantedByte = expected.cells[index * 2], wantedColour = expected.cells[index * 2 + 1];
+      const byte = state.cells[index * 2],
+        colour = state.cells[index * 2 + 1];
+      const wantedByte = expected.cells[index * 2],
+        wantedColour = expected.cells[index * 2 + 1];
       if (byte !== wantedByte || colour !== wantedColour) {
         const row = Math.floor(index / COLUMNS);
         assert.fail(

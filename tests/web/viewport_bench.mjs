@@ -2,15 +2,33 @@
 // a learner sees of the screen, with and without an on-screen keyboard, at every step of a drill
 // where the view is magnified.
 import { figure, miss } from "./bench_figures.mjs";
-import { launchBrowser, pageState, scratchDirectory, sendKey, keysOf, waitForKeyWait } from "./support.mjs";
-import { READABLE_CELL_WIDTH, WINDOWS, cursorInView, measureView, openInWindow,
-         wholeScreenInView } from "./viewports.mjs";
+import {
+  launchBrowser,
+  pageState,
+  scratchDirectory,
+  sendKey,
+  keysOf,
+  waitForKeyWait,
+} from "./support.mjs";
+import {
+  READABLE_CELL_WIDTH,
+  WINDOWS,
+  cursorInView,
+  measureView,
+  openInWindow,
+  wholeScreenInView,
+} from "./viewports.mjs";
 
 // A drill of the starter dictionary on its base form: four questions answered wrong (the table of
 // the right forms after each), then back to the menu.
-const DRILL = ["text:b", "Enter",
-  ...Array(4).fill(["text:abc", "Enter", "text:abc", "Enter", "text:abc", "Enter", "text:x"]).flat(),
-  "text:m"];
+const DRILL = [
+  "text:b",
+  "Enter",
+  ...Array(4)
+    .fill(["text:abc", "Enter", "text:abc", "Enter", "text:abc", "Enter", "text:x"])
+    .flat(),
+  "text:m",
+];
 
 const windowNamed = (name) => WINDOWS.find((window) => window.name === name);
 
@@ -24,8 +42,11 @@ async function wholeScreenBar(browser, url, window, keyboard) {
   const view = await measureView(page);
   await page.close();
   const rows = view.rows[1] - view.rows[0] + 1;
-  figure(`${describe(window, keyboard)}: one cell`, view.cellWidth, READABLE_CELL_WIDTH, "px", { atLeast: true });
-  if (!wholeScreenInView(view)) miss(`  only rows ${view.rows} and columns ${view.columns} in view   MISSED`);
+  figure(`${describe(window, keyboard)}: one cell`, view.cellWidth, READABLE_CELL_WIDTH, "px", {
+    atLeast: true,
+  });
+  if (!wholeScreenInView(view))
+    miss(`  only rows ${view.rows} and columns ${view.columns} in view   MISSED`);
   else console.log(`  all ${rows} rows and 80 columns in view`);
 }
 
@@ -50,7 +71,9 @@ async function drillBar(browser, url, window) {
     await look();
   }
   await page.close();
-  figure(`${describe(window, true)}: one cell, narrowest`, narrowest, READABLE_CELL_WIDTH, "px", { atLeast: true });
+  figure(`${describe(window, true)}: one cell, narrowest`, narrowest, READABLE_CELL_WIDTH, "px", {
+    atLeast: true,
+  });
   const text = `  the cursor's row and two around it in view at ${steps - outOfView} of ${steps} steps`;
   if (outOfView) miss(text + "   MISSED");
   else console.log(text);

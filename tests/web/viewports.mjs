@@ -23,14 +23,19 @@ export const READABLE_CELL_WIDTH = 7;
 export function viewportOf(window, keyboard = false) {
   const height = keyboard ? Math.round(window.height * (1 - keyboardShare(window))) : window.height;
   return {
-    width: window.width, height, deviceScaleFactor: window.ratio,
-    isMobile: window.touch, hasTouch: window.touch,
+    width: window.width,
+    height,
+    deviceScaleFactor: window.ratio,
+    isMobile: window.touch,
+    hasTouch: window.touch,
   };
 }
 
 // Until the page has laid itself out for a change of the window: two frames.
 export function settled(page) {
-  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  return page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
 }
 
 // The site in `window`; with `keyboard`, a tap on the screen brings the on-screen keyboard up.
@@ -59,7 +64,8 @@ export function measureView(page) {
     const inside = (count, start, size, end) => {
       const seen = [];
       for (let index = 0; index < count; ++index)
-        if (start + index * size >= -0.5 && start + (index + 1) * size <= end + 0.5) seen.push(index + 1);
+        if (start + index * size >= -0.5 && start + (index + 1) * size <= end + 0.5)
+          seen.push(index + 1);
       return seen.length ? [seen[0], seen[seen.length - 1]] : [0, 0];
     };
     return {
@@ -81,10 +87,16 @@ export function cursorInView(view, rowsAround = 0) {
   const [column, row] = view.cursor;
   const [firstRow, lastRow] = view.rows;
   const [firstColumn, lastColumn] = view.columns;
-  return column >= firstColumn && column <= lastColumn &&
-    Math.max(1, row - rowsAround) >= firstRow && Math.min(25, row + rowsAround) <= lastRow;
+  return (
+    column >= firstColumn &&
+    column <= lastColumn &&
+    Math.max(1, row - rowsAround) >= firstRow &&
+    Math.min(25, row + rowsAround) <= lastRow
+  );
 }
 
 export function wholeScreenInView(view) {
-  return view.rows[0] === 1 && view.rows[1] === 25 && view.columns[0] === 1 && view.columns[1] === 80;
+  return (
+    view.rows[0] === 1 && view.rows[1] === 25 && view.columns[0] === 1 && view.columns[1] === 80
+  );
 }

@@ -16,10 +16,24 @@ const CALL_LIMIT_MS = 60000;
 
 // WebDriver's codes for the keys the tests press by name.
 const KEY_CODES = {
-  Enter: "\uE007", Backspace: "\uE003", Escape: "\uE00C", Tab: "\uE004", Control: "\uE009",
-  ArrowUp: "\uE013", ArrowDown: "\uE015", ArrowLeft: "\uE012", ArrowRight: "\uE014",
-  Home: "\uE011", End: "\uE010", PageUp: "\uE00E", PageDown: "\uE00F", Insert: "\uE016",
-  Delete: "\uE017", F1: "\uE031", F10: "\uE03A", F12: "\uE03C",
+  Enter: "\uE007",
+  Backspace: "\uE003",
+  Escape: "\uE00C",
+  Tab: "\uE004",
+  Control: "\uE009",
+  ArrowUp: "\uE013",
+  ArrowDown: "\uE015",
+  ArrowLeft: "\uE012",
+  ArrowRight: "\uE014",
+  Home: "\uE011",
+  End: "\uE010",
+  PageUp: "\uE00E",
+  PageDown: "\uE00F",
+  Insert: "\uE016",
+  Delete: "\uE017",
+  F1: "\uE031",
+  F10: "\uE03A",
+  F12: "\uE03C",
 };
 
 function freePort() {
@@ -41,8 +55,11 @@ function stopped(child) {
 
 // An X server on a display it chooses itself, told back through a pipe.
 async function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                     { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
   const display = await new Promise((resolve, reject) => {
     let text = "";
     xvfb.stdio[3].on("data", (chunk) => {
@@ -71,8 +88,12 @@ async function request(base, method, path, body) {
 
 // Whether MiniBrowser and its driver are installed here.
 export function webkitInstalled() {
-  const onPath = (name) => (process.env.PATH || "").split(":").some((folder) => fs.existsSync(`${folder}/${name}`));
-  return fs.existsSync(MINIBROWSER) && (WEBDRIVER.includes("/") ? fs.existsSync(WEBDRIVER) : onPath(WEBDRIVER));
+  const onPath = (name) =>
+    (process.env.PATH || "").split(":").some((folder) => fs.existsSync(`${folder}/${name}`));
+  return (
+    fs.existsSync(MINIBROWSER) &&
+    (WEBDRIVER.includes("/") ? fs.existsSync(WEBDRIVER) : onPath(WEBDRIVER))
+  );
 }
 
 // The driver on an X server of its own; each page is a session of its own, a browser window.
@@ -109,10 +130,14 @@ async function newPage(base) {
   });
   const at = `/session/${session.sessionId}`;
   const call = (method, path, body) => request(base, method, at + path, body);
-  const keys = (actions) => call("POST", "/actions", { actions: [{ type: "key", id: "keys", actions }] });
+  const keys = (actions) =>
+    call("POST", "/actions", { actions: [{ type: "key", id: "keys", actions }] });
   const press = (name) => {
     const value = KEY_CODES[name] ?? name;
-    return keys([{ type: "keyDown", value }, { type: "keyUp", value }]);
+    return keys([
+      { type: "keyDown", value },
+      { type: "keyUp", value },
+    ]);
   };
   const page = {
     cdp: null,

@@ -28,14 +28,18 @@ function watchProblems() {
   }
   addEventListener("error", (event) => window.morvexProblems.push(`error: ${event.message}`));
   addEventListener("unhandledrejection", (event) =>
-    window.morvexProblems.push(`rejection: ${event.reason}`));
+    window.morvexProblems.push(`rejection: ${event.reason}`),
+  );
 }
 
 // The problems since the page loaded, and any the page itself shows beside the screen.
 async function assertQuiet(page) {
   const problems = await page.evaluate(() => {
     const message = document.getElementById("message");
-    return [...window.morvexProblems, ...(message.hidden ? [] : [`message: ${message.textContent}`])];
+    return [
+      ...window.morvexProblems,
+      ...(message.hidden ? [] : [`message: ${message.textContent}`]),
+    ];
   });
   assert.deepEqual(problems, [], "the page reported problems");
 }
@@ -96,8 +100,9 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
     await assertQuiet(page);
     await page.reload();
     await waitForMenu(page);
-    await assertScreensMatch(page, ["text:s", "text:cesky", "Enter", "Enter", "text:k"],
-                             { "cesky.slv": files["cesky.slv"] });
+    await assertScreensMatch(page, ["text:s", "text:cesky", "Enter", "Enter", "text:k"], {
+      "cesky.slv": files["cesky.slv"],
+    });
     await assertQuiet(page);
   });
 });

@@ -4,9 +4,18 @@
 
 // The PC keys the browser's key names stand for: character, or 0 and the scan code.
 const SCAN_CODES = {
-  "Home": 0x47, "ArrowUp": 0x48, "PageUp": 0x49, "ArrowLeft": 0x4b, "ArrowRight": 0x4d,
-  "End": 0x4f, "ArrowDown": 0x50, "PageDown": 0x51, "Insert": 0x52, "Delete": 0x53,
-  "F11": 0x85, "F12": 0x86,
+  "Home": 0x47,
+  "ArrowUp": 0x48,
+  "PageUp": 0x49,
+  "ArrowLeft": 0x4b,
+  "ArrowRight": 0x4d,
+  "End": 0x4f,
+  "ArrowDown": 0x50,
+  "PageDown": 0x51,
+  "Insert": 0x52,
+  "Delete": 0x53,
+  "F11": 0x85,
+  "F12": 0x86,
 };
 for (let number = 1; number <= 10; ++number) SCAN_CODES["F" + number] = 0x3a + number;
 const CHARACTER_KEYS = { "Enter": 13, "Backspace": 8, "Escape": 27, "Tab": 9 };

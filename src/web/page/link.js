@@ -19,10 +19,13 @@ function crc32(bytes) {
 // Read by hand: Firefox reports a failed Response body on the console even when it is caught.
 async function through(stream, bytes) {
   const writer = stream.writable.getWriter();
-  writer.write(bytes).then(() => writer.close()).catch(() => {});
+  writer
+    .write(bytes)
+    .then(() => writer.close())
+    .catch(() => {});
   const reader = stream.readable.getReader();
   const parts = [];
-  for (let part; !(part = await reader.read()).done; ) parts.push(part.value);
+  for (let part; !(part = await reader.read()).done;) parts.push(part.value);
   return new Uint8Array(await new Blob(parts).arrayBuffer());
 }
 
@@ -32,12 +35,14 @@ async function linked(fragment) {
   if (!parts || fragment.length > LINK_LIMIT) return { problem: DAMAGED };
   try {
     const name = decodeURIComponent(parts[1]);
-    const data = Uint8Array.from(atob(parts[2].replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
+    const data = Uint8Array.from(atob(parts[2].replace(/-/g, "+").replace(/_/g, "/")), (c) =>
+      c.charCodeAt(0),
+    );
     const tsv = await through(new window["DecompressionStream"]("deflate-raw"), data.subarray(4));
     if (crc32(tsv) !== new DataView(data.buffer).getUint32(0)) return { problem: DAMAGED };
     const problem = nameProblem(name);
     return problem ? { problem } : { name, tsv };
-  } catch (error) {
+  } catch {
     return { problem: DAMAGED };
   }
 }
@@ -46,23 +51,40 @@ async function linked(fragment) {
 // system: more than 64 bytes, a leading dot, a folder, a character a file manager takes for
 // something else, a control character.
 const LINK_NAME_BYTES = 64;
+// eslint-disable-next-line no-control-regex -- control characters are what it finds.
 const NOT_IN_LINK_NAMES = /[/\\:*?"<>|\x00-\x1f\x7f-\x9f]/;
 
 // The link to the dictionary on this site as morvex-dict link makes it, or why there is none.
 async function dictionaryLink(name, tsv) {
   const nameBytes = new TextEncoder().encode(name).length;
-  if (!nameBytes || nameBytes > LINK_NAME_BYTES || name.startsWith(".") || NOT_IN_LINK_NAMES.test(name))
-    return { problem: `„${name}“ nemůže být názvem v odkazu: název v odkazu má nejvýš ${LINK_NAME_BYTES} bajtů, žádný ze znaků / \\ : * ? " < > | ani řídicí znaky a nezačíná tečkou` };
+  if (
+    !nameBytes ||
+    nameBytes > LINK_NAME_BYTES ||
+    name.startsWith(".") ||
+    NOT_IN_LINK_NAMES.test(name)
+  )
+    return {
+      problem: `„${name}“ nemůže být názvem v odkazu: název v odkazu má nejvýš ${LINK_NAME_BYTES} bajtů, žádný ze znaků / \\ : * ? " < > | ani řídicí znaky a nezačíná tečkou`,
+    };
   const deflated = await through(new window["CompressionStream"]("deflate-raw"), tsv);
   const data = new Uint8Array(4 + deflated.length);
   new DataView(data.buffer).setUint32(0, crc32(tsv));
   data.set(deflated, 4);
   // Percent-encoded as morvex-dict does it: every byte but letters, digits and - . _ ~.
-  const prefix = location.origin + location.pathname + "#slovnik=" +
-    encodeURIComponent(name).replace(/[!'()*]/g, (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase()) + "&v1=";
+  const prefix =
+    location.origin +
+    location.pathname +
+    "#slovnik=" +
+    encodeURIComponent(name).replace(
+      /[!'()*]/g,
+      (c) => "%" + c.charCodeAt(0).toString(16).toUpperCase(),
+    ) +
+    "&v1=";
   const length = prefix.length + Math.ceil((data.length * 4) / 3);
   if (length > LINK_LIMIT)
-    return { problem: `odkaz by měl ${length} znaků a chatovací programy a prohlížeče přenesou celé jen odkazy do ${LINK_LIMIT} znaků: rozdělte seznam` };
+    return {
+      problem: `odkaz by měl ${length} znaků a chatovací programy a prohlížeče přenesou celé jen odkazy do ${LINK_LIMIT} znaků: rozdělte seznam`,
+    };
   const base64 = btoa(String.fromCharCode(...data));
   return { link: prefix + base64.replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "") };
 }

@@ -9,7 +9,8 @@ const NAME_LIMIT = 251;
 function nameProblem(name) {
   if (name === "") return "Zadejte název slovníku.";
   if ([...name].length > NAME_LIMIT) return `Název smí mít nejvýše ${NAME_LIMIT} znaků.`;
-  if (/[/\\]/.test(name)) return "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce.";
+  if (/[/\\]/.test(name))
+    return "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce.";
   if (name.startsWith(".")) return "Název nesmí začínat tečkou.";
   for (const character of name) {
     if (character.codePointAt(0) < 0x20 || !typable(character))
@@ -26,8 +27,13 @@ function typable(character) {
 // made "_", so that the suggestion always passes.
 function suggestedName(fileName) {
   let name = fileName.replace(/\.(slv|tsv|txt|csv)$/i, "").replace(/^\.+/, "");
-  name = [...name].map((character) =>
-    character.codePointAt(0) < 0x20 || /[/\\]/.test(character) || !typable(character) ? "_" : character).join("");
+  name = [...name]
+    .map((character) =>
+      character.codePointAt(0) < 0x20 || /[/\\]/.test(character) || !typable(character)
+        ? "_"
+        : character,
+    )
+    .join("");
   name = [...name].slice(0, NAME_LIMIT).join("").trim();
   return name === "" ? "slovnik" : name;
 }

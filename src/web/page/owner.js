@@ -20,17 +20,23 @@ const owner = {
     return new Promise((owned) => {
       const request = (steal) =>
         // Quoted: newer than the minifier's list of the browser's names.
-        locks["request"](OWNER_LOCK, steal ? { "steal": true } : { "ifAvailable": true }, (lock) => {
+        locks["request"](
+          OWNER_LOCK,
+          steal ? { "steal": true } : { "ifAvailable": true },
+          (lock) => {
             if (!lock) {
-              this.offer("morvex je otevřený v jiné záložce. Slovníky může měnit jen jedna záložka.",
-                         () => request(true));
+              this.offer(
+                "morvex je otevřený v jiné záložce. Slovníky může měnit jen jedna záložka.",
+                () => request(true),
+              );
               return null;
             }
             byId("other-tab").hidden = true;
             owned();
             // Held while the page lives; the browser lets it go with the page.
             return new Promise(() => {});
-          }).catch(() => this.stop());
+          },
+        ).catch(() => this.stop());
       request(takingOver);
     });
   },

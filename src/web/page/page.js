@@ -59,8 +59,10 @@ const page = {
     byId("ended-text").textContent =
       status === 0
         ? "Program skončil."
-        : "Program skončil chybou " + String(status).padStart(3, "0") +
-          (ERROR_MEANINGS[status] ? ": " + ERROR_MEANINGS[status] : "") + ".";
+        : "Program skončil chybou " +
+          String(status).padStart(3, "0") +
+          (ERROR_MEANINGS[status] ? ": " + ERROR_MEANINGS[status] : "") +
+          ".";
     byId("ended").hidden = false;
     reader.say(byId("ended-text").textContent);
     byId("restart").focus();

@@ -6,8 +6,6 @@
 const BOX_LINES = /[─-╿]/g;
 // The title banner: rows of line art and the spaced name under it.
 const BANNER_ROW = /^[\s_|\\/().0-9]*$|^\s*M O R V E X\s*$/;
-// More changed rows than this make a new screen, read whole.
-const NEW_SCREEN_ROWS = 3;
 const VERDICTS = /^\s*(DOBŘE|ŠPATNĚ\s*!!!)\s*$/;
 
 // The keys that edit the line being typed: any character, Backspace, Esc and Ctrl+A/D/F/S.
@@ -33,12 +31,18 @@ const reader = {
   // A row as words: the box lines gone, a table row's cells joined by commas, the banner silent.
   words(text) {
     if (BANNER_ROW.test(text)) return "";
-    if (text.includes("║")) return this.cells(text).filter((cell) => cell !== "").join(", ");
+    if (text.includes("║"))
+      return this.cells(text)
+        .filter((cell) => cell !== "")
+        .join(", ");
     return text.replace(BOX_LINES, " ").replace(/\s+/g, " ").trim();
   },
 
   cells(text) {
-    return text.split("║").slice(1, -1).map((cell) => cell.trim());
+    return text
+      .split("║")
+      .slice(1, -1)
+      .map((cell) => cell.trim());
   },
 
   say(text) {
@@ -56,7 +60,8 @@ const reader = {
 
   announce(words, rows, column, row) {
     const changed = [];
-    for (let index = 0; index < ROWS; ++index) if (words[index] !== this.heard[index]) changed.push(index);
+    for (let index = 0; index < ROWS; ++index)
+      if (words[index] !== this.heard[index]) changed.push(index);
     const editing = this.taken > 0 && this.editing;
     this.taken = 0;
     this.editing = true;
@@ -72,9 +77,15 @@ const reader = {
     if (verdict !== undefined) {
       const table = (index) => index > verdict && index <= verdict + 6;
       const right = /ŠPATNĚ/.test(words[verdict]) ? this.rightForms(rows, verdict) : null;
-      texts.splice(0, texts.length, words[verdict].replace(/\s*!!!$/, "") + ".",
-                   ...(right ? [right] : []),
-                   ...said.filter((index) => index !== verdict && !(right && table(index))).map((index) => words[index]));
+      texts.splice(
+        0,
+        texts.length,
+        words[verdict].replace(/\s*!!!$/, "") + ".",
+        ...(right ? [right] : []),
+        ...said
+          .filter((index) => index !== verdict && !(right && table(index)))
+          .map((index) => words[index]),
+      );
     }
     if (question) texts.push(question);
     this.say(texts.join("\n"));

@@ -76,7 +76,8 @@ const tools = {
     const isTsv = !/\.slv$/i.test(file.name);
     const refusal = callText("morvex_import", source, read, isTsv ? 1 : 0, ...this.reading());
     FILES.removeFile(source);
-    if (refusal) return this.report("Soubor " + file.name + " nebyl nahrán:\n" + inPageWords(refusal), true);
+    if (refusal)
+      return this.report("Soubor " + file.name + " nebyl nahrán:\n" + inPageWords(refusal), true);
     await this.keep(name, read, "ze souboru");
   },
 
@@ -117,8 +118,19 @@ const tools = {
     }
     const count = refusal ? 0 : FILES.readFile(read).length / 52;
     // The first verbs as morvex-dict export writes them.
-    const shown = new TextDecoder().decode(link.tsv).split("\n", 3).map((line) => line.split("\t")[0]).join(", ");
-    if (!refusal && (await this.ask(`Přidat slovník ${link.name} z odkazu: ${verbs(count)} (${shown})?`, "Přidat", "Ne")))
+    const shown = new TextDecoder()
+      .decode(link.tsv)
+      .split("\n", 3)
+      .map((line) => line.split("\t")[0])
+      .join(", ");
+    if (
+      !refusal &&
+      (await this.ask(
+        `Přidat slovník ${link.name} z odkazu: ${verbs(count)} (${shown})?`,
+        "Přidat",
+        "Ne",
+      ))
+    )
       await this.keep(link.name, read, "z odkazu");
     else {
       FILES.removeFile(read);
@@ -129,7 +141,9 @@ const tools = {
 
   // The reading the learner chose: encoding, separator, HTML, header row (-1 the content's choice).
   reading() {
-    return ["import-encoding", "import-separator", "import-html", "import-header"].map((id) => Number(byId(id).value));
+    return ["import-encoding", "import-separator", "import-html", "import-header"].map((id) =>
+      Number(byId(id).value),
+    );
   },
 
   // Asks in the panel, as text, never markup, with the two answers; resolves with the answer.
@@ -171,13 +185,22 @@ const tools = {
     const tsv = this.tsvOf(name);
     if (!tsv) return;
     const made = await dictionaryLink(name, tsv);
-    if (made.problem) return this.report("Slovník " + name + " nelze sdílet: " + made.problem, true);
+    if (made.problem)
+      return this.report("Slovník " + name + " nelze sdílet: " + made.problem, true);
     try {
       await sharingLoaded();
-    } catch (error) {
-      return this.report("Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link, true);
+    } catch {
+      return this.report(
+        "Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link,
+        true,
+      );
     }
-    window["morvexShare"](byId("sharing"), name, verbs(FILES.readFile(name + ".slv").length / 52), made.link);
+    window["morvexShare"](
+      byId("sharing"),
+      name,
+      verbs(FILES.readFile(name + ".slv").length / 52),
+      made.link,
+    );
   },
 
   download(asTsv) {
@@ -217,7 +240,10 @@ function sharingLoaded() {
 // morvex-dict's advice names its command line's options; the page's are the controls above.
 function inPageWords(text) {
   return text
-    .replace(/volbou --encoding utf-16le nebo --encoding utf-16be/g, "volbou Kódování: UTF-16 LE nebo UTF-16 BE")
+    .replace(
+      /volbou --encoding utf-16le nebo --encoding utf-16be/g,
+      "volbou Kódování: UTF-16 LE nebo UTF-16 BE",
+    )
     .replace(/volbou --encoding/g, "volbou Kódování")
     .replace(/volbou --separator/g, "volbou Oddělovač");
 }

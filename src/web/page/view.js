@@ -28,8 +28,8 @@ const KEYBOARD_SHARE = 0.85;
 
 // The VGA text palette, as the little-endian RGBA words of an ImageData.
 const PALETTE = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
+  0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ].map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
 const BLACK = PALETTE[0];
 
@@ -131,7 +131,8 @@ const view = {
     const ratio = devicePixelRatio || 1;
     const fit = Math.min((width * ratio) / SCREEN_WIDTH, (height * ratio) / SCREEN_HEIGHT);
     const whole = Math.floor(fit);
-    const keepsReadable = this.cellWidth(whole) >= Math.min(READABLE_CELL_WIDTH, this.cellWidth(fit));
+    const keepsReadable =
+      this.cellWidth(whole) >= Math.min(READABLE_CELL_WIDTH, this.cellWidth(fit));
     return whole >= WHOLE_PIXELS_FROM && keepsReadable ? whole : fit;
   },
 
@@ -156,7 +157,11 @@ const view = {
     this.magnified = magnified;
     this.frame.classList.toggle("magnified", magnified);
     if (magnified) this.followCursor();
-    else this.moveTo((this.areaWidth - this.canvasWidth) / 2, (this.areaHeight - this.canvasHeight) / 2);
+    else
+      this.moveTo(
+        (this.areaWidth - this.canvasWidth) / 2,
+        (this.areaHeight - this.canvasHeight) / 2,
+      );
     this.placeHint(upright && this.cellWidth(whole) < READABLE_CELL_WIDTH);
     // Where the button stands is the browser's to work out: asked when it has, for the next paint.
     requestAnimationFrame(() => this.placeToolsButton(magnified));
@@ -216,10 +221,20 @@ const view = {
       if (start + offset < 0) offset = -start;
       return offset;
     };
-    const left = keepInView(this.left, Math.max(0, column - COLUMNS_AROUND_CURSOR),
-                            Math.min(COLUMNS - 1, column + COLUMNS_AROUND_CURSOR), cellWidth, this.areaWidth);
-    const top = keepInView(this.top, Math.max(0, row - ROWS_AROUND_CURSOR),
-                           Math.min(ROWS - 1, row + ROWS_AROUND_CURSOR), cellHeight, this.areaHeight);
+    const left = keepInView(
+      this.left,
+      Math.max(0, column - COLUMNS_AROUND_CURSOR),
+      Math.min(COLUMNS - 1, column + COLUMNS_AROUND_CURSOR),
+      cellWidth,
+      this.areaWidth,
+    );
+    const top = keepInView(
+      this.top,
+      Math.max(0, row - ROWS_AROUND_CURSOR),
+      Math.min(ROWS - 1, row + ROWS_AROUND_CURSOR),
+      cellHeight,
+      this.areaHeight,
+    );
     this.panTo(left, top);
   },
 
@@ -300,7 +315,8 @@ const view = {
   },
 
   markDirty(column, row) {
-    const dirty = this.dirty || (this.dirty = { left: column, top: row, right: column, bottom: row });
+    const dirty =
+      this.dirty || (this.dirty = { left: column, top: row, right: column, bottom: row });
     dirty.left = Math.min(dirty.left, column);
     dirty.top = Math.min(dirty.top, row);
     dirty.right = Math.max(dirty.right, column);
@@ -322,8 +338,12 @@ const view = {
     const scale = this.canvas.width / SCREEN_WIDTH;
     context.save();
     context.beginPath();
-    context.rect(Math.floor(x * scale) - 1, Math.floor(y * scale) - 1,
-                 Math.ceil(width * scale) + 2, Math.ceil(height * scale) + 2);
+    context.rect(
+      Math.floor(x * scale) - 1,
+      Math.floor(y * scale) - 1,
+      Math.ceil(width * scale) + 2,
+      Math.ceil(height * scale) + 2,
+    );
     context.clip();
     context.drawImage(this.source, 0, 0, this.canvas.width, this.canvas.height);
     context.restore();
@@ -334,7 +354,13 @@ const view = {
     if (!this.blank) {
       this.blank = new Uint8Array(256);
       for (let byte = 0; byte < 256; ++byte)
-        this.blank[byte] = !this.font || this.font.subarray(byte * GLYPH_HEIGHT, (byte + 1) * GLYPH_HEIGHT).every((bits) => bits === 0) ? 1 : 0;
+        this.blank[byte] =
+          !this.font ||
+          this.font
+            .subarray(byte * GLYPH_HEIGHT, (byte + 1) * GLYPH_HEIGHT)
+            .every((bits) => bits === 0)
+            ? 1
+            : 0;
     }
     return this.blank;
   },
@@ -367,7 +393,8 @@ const view = {
     const rows = Array.from({ length: ROWS }, (_, index) => this.rowText(index));
     const words = reader.frame(rows, column, row);
     for (const changed of changedRows)
-      if (this.rowsText[changed].textContent !== words[changed]) this.rowsText[changed].textContent = words[changed];
+      if (this.rowsText[changed].textContent !== words[changed])
+        this.rowsText[changed].textContent = words[changed];
     this.shown = true;
     ++page.frames;
     page.timeFrame();
@@ -383,7 +410,10 @@ const view = {
     }
     this.composed = bytes.slice(0, COLUMNS - this.column + 1);
     const start = (this.row - 1) * COLUMNS + this.column - 1;
-    const end = Math.min(start + Math.max(before, this.composed.length), (this.row - 1) * COLUMNS + COLUMNS - 1);
+    const end = Math.min(
+      start + Math.max(before, this.composed.length),
+      (this.row - 1) * COLUMNS + COLUMNS - 1,
+    );
     for (let index = start; index <= end; ++index) this.drawCell(index);
     this.present();
     if (this.magnified) this.followCursor();

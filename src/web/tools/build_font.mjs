@@ -47,7 +47,9 @@ const sources = fonts.map((path) => {
   const font = readPsf(path);
   const users = new Map();
   for (const code of new Set(codes)) {
-    const glyph = wantedCodes(code).map((wanted) => font.glyphOf.get(wanted)).find((g) => g !== undefined);
+    const glyph = wantedCodes(code)
+      .map((wanted) => font.glyphOf.get(wanted))
+      .find((g) => g !== undefined);
     if (glyph !== undefined) users.set(glyph, (users.get(glyph) || 0) + 1);
   }
   return { ...font, users };

@@ -40,7 +40,10 @@ const CACHE_CONTROL = "no-cache";
 function acceptedCodings(header = "") {
   const accepted = new Map();
   for (const item of header.split(",")) {
-    const [name, ...parameters] = item.toLowerCase().split(";").map((part) => part.trim());
+    const [name, ...parameters] = item
+      .toLowerCase()
+      .split(";")
+      .map((part) => part.trim());
     if (!name) continue;
     const q = parameters.find((parameter) => parameter.startsWith("q="));
     accepted.set(name, q ? Number(q.slice(2)) || 0 : 1);
@@ -78,7 +81,8 @@ async function representations(file) {
   for (const [coding, compress] of Object.entries(CODINGS)) {
     const compressed = await compress(bytes, STRONGEST[coding]);
     // A coding that saves nothing is not offered for this file.
-    if (compressed.length < bytes.length) forms[coding] = { bytes: compressed, etag: `"${digest}-${coding}"` };
+    if (compressed.length < bytes.length)
+      forms[coding] = { bytes: compressed, etag: `"${digest}-${coding}"` };
   }
   return forms;
 }

@@ -50,9 +50,11 @@ async function lighthouseRun(url) {
 function costs(report, category) {
   return report.categories[category].auditRefs
     .map((ref) => ({ ref, audit: report.audits[ref.id] }))
-    .filter(({ ref, audit }) =>
-      audit.scoreDisplayMode === "error" ||
-      (audit.score !== null && (audit.score < PASSED || (ref.weight > 0 && audit.score < 1))))
+    .filter(
+      ({ ref, audit }) =>
+        audit.scoreDisplayMode === "error" ||
+        (audit.score !== null && (audit.score < PASSED || (ref.weight > 0 && audit.score < 1))),
+    )
     .map(({ audit }) => audit);
 }
 
@@ -78,7 +80,9 @@ function printCosts(audits) {
 function printShifts(report) {
   for (const item of report.audits["layout-shifts"]?.details?.items ?? []) {
     const node = item.node ?? {};
-    console.log(`    shift ${item.score.toFixed(3)}: ${node.selector ?? node.snippet ?? "an unnamed element"}`);
+    console.log(
+      `    shift ${item.score.toFixed(3)}: ${node.selector ?? node.snippet ?? "an unnamed element"}`,
+    );
   }
 }
 
@@ -86,13 +90,19 @@ export async function lighthouseFigures(url) {
   const runs = [];
   for (let run = 0; run < RUNS; ++run) runs.push(await lighthouseRun(url));
   const report = computeMedianRun(runs);
-  console.log(`Lighthouse ${report.lighthouseVersion}, ${report.configSettings.formFactor}, ` +
-              `${report.configSettings.throttlingMethod} throttling, the median of ${RUNS} runs`);
+  console.log(
+    `Lighthouse ${report.lighthouseVersion}, ${report.configSettings.formFactor}, ` +
+      `${report.configSettings.throttlingMethod} throttling, the median of ${RUNS} runs`,
+  );
   for (const [category, bar] of BARS) {
     const score = report.categories[category].score;
-    const met = figure(`  ${report.categories[category].title}`, (score ?? 0) * 100, bar, "", { decimals: 0, atLeast: true });
+    const met = figure(`  ${report.categories[category].title}`, (score ?? 0) * 100, bar, "", {
+      decimals: 0,
+      atLeast: true,
+    });
     if (!met) printCosts(costs(report, category));
   }
   const shift = report.audits["cumulative-layout-shift"].numericValue;
-  if (!figure("  Cumulative Layout Shift", shift, CLS_BAR, "", { decimals: 3 })) printShifts(report);
+  if (!figure("  Cumulative Layout Shift", shift, CLS_BAR, "", { decimals: 3 }))
+    printShifts(report);
 }

@@ -8,13 +8,15 @@ const WIDTH = COLUMNS * 8;
 const GLYPH_HEIGHT = 16;
 // As the little-endian RGBA words of an ImageData.
 const PALETTE = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
+  0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ].map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
 const SAME_WEIGHT = ["morvex.css", "morvex.js", "morvex.wasm", "TuLo.tsv"];
 
 const bytesOf = (name) =>
-  fetch(name).then((response) => response.arrayBuffer()).then((buffer) => new Uint8Array(buffer));
+  fetch(name)
+    .then((response) => response.arrayBuffer())
+    .then((buffer) => new Uint8Array(buffer));
 
 // Each cell's glyph, 8 pixels a row with bit 7 leftmost, in its colours: the low four bits of its
 // attribute the foreground, the next three the background; blink in its shown half.
@@ -35,7 +37,9 @@ function draw(font, cells) {
   context.putImageData(image, 0, 0);
 }
 
-Promise.all([bytesOf("font.bin"), bytesOf("cells.bin"), ...SAME_WEIGHT.map(bytesOf)]).then(([font, cells]) => {
-  draw(font, cells);
-  window.referenceFirstFrame = performance.now();
-});
+Promise.all([bytesOf("font.bin"), bytesOf("cells.bin"), ...SAME_WEIGHT.map(bytesOf)]).then(
+  ([font, cells]) => {
+    draw(font, cells);
+    window.referenceFirstFrame = performance.now();
+  },
+);
