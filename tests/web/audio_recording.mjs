@@ -2,11 +2,11 @@
 // browser.
 import assert from "node:assert/strict";
 
-import { typeKeys } from "./support.mjs";
+import { typeKeys, waitInPage } from "./support.mjs";
 
 // Put into the page before it first plays (before its scripts, where the driver can): everything
 // any node plays into the speakers is also recorded, sample by sample, with the audio time of
-// each block.
+// each block; `window.recordedAudioContext` is the context recorded.
 export function recordAudioOutput() {
   const recorders = new WeakMap();
   window.recordedAudio = { blocks: [], sampleRate: 0, states: [], rendered: 0 };
@@ -32,6 +32,7 @@ export function recordAudioOutput() {
         connect.call(keepAlive, recorder);
         keepAlive.start();
         recorders.set(context, recorder);
+        window.recordedAudioContext = context;
         window.recordedAudio.states.push(context.state);
         context.addEventListener("statechange", () =>
           window.recordedAudio.states.push(context.state),
@@ -104,6 +105,28 @@ function assertNotes(notes, expected) {
   });
 }
 
+// Until the page's audio runs, and so sounds what it plays: a browser may take seconds to get its
+// stream from a sound server, and meanwhile the page keeps its pauses without sounding.
+export function audioRuns(page) {
+  return waitInPage(page, "the audio to run", () => window.recordedAudio.rendered > 0);
+}
+
+// Until the recording has gone `seconds` of audio time past now: all that plays meanwhile, and
+// whatever the page scheduled up to then, is in it, however late the machine renders it.
+export async function recordOn(page, seconds) {
+  const until = await page.evaluate(
+    (ahead) => window.recordedAudioContext.currentTime + ahead,
+    seconds,
+  );
+  await waitInPage(
+    page,
+    `the recording to reach audio time ${until.toFixed(3)} s`,
+    (end) => window.recordedAudio.blocks.at(-1)?.time >= end,
+    {},
+    until,
+  );
+}
+
 // prettier-ignore
 export const CREATE_ONE_VERB = [
   "text:v", "text:zvuk", "Enter", "text:1", "Enter",
@@ -114,10 +137,11 @@ export const CREATE_ONE_VERB = [
 // the rising tune and the low buzz heard with their pitches and lengths.
 export async function assertDrillTones(page) {
   await typeKeys(page, [...CREATE_ONE_VERB, "text:b", "text:zvuk", "Enter"]);
+  await audioRuns(page);
   await page.evaluate(() => (window.recordedAudio.blocks = []));
   await typeKeys(page, ["text:jít", "Enter", "text:went", "Enter", "text:gone", "Enter"]);
   // The recording goes on a little beyond the last note, to hear its end.
-  await new Promise((resume) => setTimeout(resume, 300));
+  await recordOn(page, 0.3);
   assertNotes(await recordedNotes(page), [
     [250, 270],
     [300, 250],
@@ -126,6 +150,6 @@ export async function assertDrillTones(page) {
 
   await page.evaluate(() => (window.recordedAudio.blocks = []));
   await typeKeys(page, ["text:x", "text:jit", "Enter", "text:wnt", "Enter", "text:gon", "Enter"]);
-  await new Promise((resume) => setTimeout(resume, 300));
+  await recordOn(page, 0.3);
   assertNotes(await recordedNotes(page), [[150, 800]]);
 }

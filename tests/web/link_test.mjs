@@ -13,6 +13,7 @@ import { after, before, test } from "node:test";
 import {
   BROWSER,
   STARTER_DICTIONARY,
+  closedAfter,
   importFile,
   launchBrowser,
   openSite,
@@ -20,6 +21,7 @@ import {
   scratchDirectory,
   startSite,
   waitForKeyWait,
+  waitInPage,
 } from "./support.mjs";
 
 const MORVEX_DICT = process.env.MORVEX_DICT;
@@ -79,10 +81,17 @@ function storedBytes(page, name) {
   );
 }
 
+// A browser on a profile of its own, closed when the test `t` ends.
+async function freshBrowser(t) {
+  return closedAfter(t, await launchBrowser(scratchDirectory("morvex-profile-")));
+}
+
 // The question the panel asks and its answers, or null once it reports instead; answered with
 // `yes`.
 async function answer(page, yes) {
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    "the panel to ask or report",
     () =>
       !document.getElementById("import-question").hidden ||
       document.getElementById("import-report").textContent !== "",
@@ -98,13 +107,17 @@ async function answer(page, yes) {
 }
 
 async function report(page) {
-  await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+  await waitInPage(
+    page,
+    "the panel's report",
+    () => document.getElementById("import-report").textContent !== "",
+  );
   return page.$eval("#import-report", (shown) => shown.textContent);
 }
 
-test("a link morvex-dict made adds the records its import writes, once the learner says yes", async () => {
+test("a link morvex-dict made adds the records its import writes, once the learner says yes", async (t) => {
   const { link, bytes } = made("Třída 7.A");
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, link);
   assert.match(
     await answer(page, true),
@@ -114,12 +127,11 @@ test("a link morvex-dict made adds the records its import writes, once the learn
   assert.deepEqual(await storedBytes(page, "Třída 7.A"), Array.from(bytes));
   assert.equal(await page.evaluate(() => location.hash), "");
   page.assertQuiet();
-  await browser.close();
 });
 
-test("an existing name is replaced only when asked, and no stores nothing", async () => {
+test("an existing name is replaced only when asked, and no stores nothing", async (t) => {
   const { link } = made("TuLo");
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, link);
   const starter = await storedBytes(page, "TuLo");
   assert.ok(await answer(page, true));
@@ -139,13 +151,12 @@ test("an existing name is replaced only when asked, and no stores nothing", asyn
   assert.equal(await storedBytes(declined, "jiny"), null);
   assert.equal(await declined.evaluate(() => location.hash), "");
   declined.assertQuiet();
-  await browser.close();
 });
 
-test("a cut or hostile link is refused or shown as text, and stores nothing", async () => {
+test("a cut or hostile link is refused or shown as text, and stores nothing", async (t) => {
   const { link } = made("a");
   const data = link.slice(link.indexOf("&v1="));
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const browser = await freshBrowser(t);
   for (const [cut, refusal] of [
     [link.slice(0, -6), "Odkaz je poškozený."],
     [
@@ -171,7 +182,6 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   assert.equal(await page.$("#dictionaries img"), null);
   assert.equal(await storedBytes(page, "<img src=x>"), null);
   page.assertQuiet();
-  await browser.close();
 });
 
 // What the page's Sdílet shows for the dictionary: the link, whether a QR code is drawn or why
@@ -181,7 +191,9 @@ async function shared(page, name) {
   await page.select("#download-name", name);
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#share");
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    `the sharing of ${name} or its refusal`,
     () =>
       !document.getElementById("sharing").hidden ||
       document.getElementById("import-report").textContent !== "",
@@ -209,9 +221,9 @@ async function decodedQr(page) {
     .trim();
 }
 
-test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", async () => {
+test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", async (t) => {
   const { link } = made("Třída 7.A");
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, link);
   assert.ok(await answer(page, true));
   await report(page);
@@ -231,10 +243,9 @@ test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", 
     qrRefusal: `QR kód se nekreslí: odkaz o ${starterLink.length} znacích dá QR kód větší než verze 20, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
   });
   page.assertQuiet();
-  await browser.close();
 });
 
-test("Sdílet refuses what no link carries, with morvex-dict's count and reasons", async () => {
+test("Sdílet refuses what no link carries, with morvex-dict's count and reasons", async (t) => {
   // Six hundred verbs of letters deflate cannot fold: far longer than a link carries.
   let seed = 7;
   const letters = () =>
@@ -258,7 +269,7 @@ test("Sdílet refuses what no link carries, with morvex-dict's count and reasons
   const length = /(\d+) (characters|znaků)/.exec(refused)?.[1];
   assert.ok(length > 4000, refused);
 
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   assert.equal((await importFile(page, list, "velky")).refused, false);
   assert.equal((await importFile(page, list, "a:b")).refused, false);
@@ -270,15 +281,14 @@ test("Sdílet refuses what no link carries, with morvex-dict's count and reasons
       'Slovník a:b nelze sdílet: „a:b“ nemůže být názvem v odkazu: název v odkazu má nejvýš 64 bajtů, žádný ze znaků / \\ : * ? " < > | ani řídicí znaky a nezačíná tečkou',
   });
   page.assertQuiet();
-  await browser.close();
 });
 
 test(
   "Kopírovat odkaz puts the link on the clipboard",
   { skip: BROWSER !== "chromium" && "only Chromium lets a test read the clipboard" },
-  async () => {
+  async (t) => {
     const { link } = made("kopie");
-    const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+    const browser = await freshBrowser(t);
     await browser
       .defaultBrowserContext()
       .overridePermissions(server.url, [
@@ -291,22 +301,29 @@ test(
     await report(page);
     assert.equal((await shared(page, "kopie")).link, link);
     await page.click("#share-copy");
-    await page.waitForFunction(() => document.getElementById("share-status").textContent !== "");
+    await waitInPage(
+      page,
+      "the copy's status",
+      () => document.getElementById("share-status").textContent !== "",
+    );
     assert.equal(
       await page.$eval("#share-status", (status) => status.textContent),
       "Odkaz je zkopírován.",
     );
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
     page.assertQuiet();
-    await browser.close();
   },
 );
 
-test("with the server gone, a link still opens and a shared dictionary still draws its code", async () => {
-  const own = await startSite();
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("with the server gone, a link still opens and a shared dictionary still draws its code", async (t) => {
+  const own = closedAfter(t, await startSite());
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, own.url);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await waitInPage(
+    page,
+    "the service worker to control the page",
+    () => navigator.serviceWorker.controller !== null,
+  );
   // Shared once while online: the sharing's own file is then kept.
   assert.equal((await shared(page, "TuLo")).link, linkTo(starterCopy(), own.url));
   own.close();
@@ -321,5 +338,4 @@ test("with the server gone, a link still opens and a shared dictionary still dra
   assert.equal((await shared(page, "offline")).link, link);
   assert.equal(await decodedQr(page), link);
   page.assertQuiet();
-  await browser.close();
 });

@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import {
   SITE,
   assertScreensMatch,
+  closedAfter,
   definePixelReader,
   fontPixel,
   launchBrowser,
@@ -21,6 +22,7 @@ import {
   startSite,
   tapOn,
   typeKeys,
+  waitInPage,
 } from "./support.mjs";
 import {
   READABLE_CELL_WIDTH,
@@ -51,9 +53,13 @@ after(async () => {
   server?.close();
 });
 
-// The site in `window`, the canvas readable; with `keyboard`, the on-screen keyboard up.
-function openIn(window, { keyboard = false } = {}) {
-  return openInWindow(browser, server.url, window, { keyboard, beforeLoad: definePixelReader });
+// The site in `window`, the canvas readable; with `keyboard`, the on-screen keyboard up. Closed
+// when the test `t` ends: a page left open would hold the next test's dictionaries.
+async function openIn(t, window, { keyboard = false } = {}) {
+  return closedAfter(
+    t,
+    await openInWindow(browser, server.url, window, { keyboard, beforeLoad: definePixelReader }),
+  );
 }
 
 // Pixels of the canvas that are none of the sixteen colours: a glyph scaled with smoothing.
@@ -100,8 +106,8 @@ describe("the screen takes the room it has", () => {
     test(
       `${window.name} ${window.width} x ${window.height} @${window.ratio}` +
         (keyboard ? " with its keyboard up" : ""),
-      async () => {
-        const page = await openIn(window, { keyboard });
+      async (t) => {
+        const page = await openIn(t, window, { keyboard });
         const view = await measureView(page);
         // A phone held upright, too narrow for readable cells: the whole screen all the same.
         const upright =
@@ -132,18 +138,17 @@ describe("the screen takes the room it has", () => {
         );
         assert.equal(await blurredPixels(page), 0);
         page.assertQuiet();
-        await page.close();
       },
     );
   }
 
-  test("a phone turned: whole and readable, upright with the hint, and back", async () => {
+  test("a phone turned: whole and readable, upright with the hint, and back", async (t) => {
     const upright = {
       ...PHONE_LANDSCAPE,
       width: PHONE_LANDSCAPE.height,
       height: PHONE_LANDSCAPE.width,
     };
-    const page = await openIn(PHONE_LANDSCAPE);
+    const page = await openIn(t, PHONE_LANDSCAPE);
     for (const window of [PHONE_LANDSCAPE, upright, PHONE_LANDSCAPE]) {
       await page.setViewport(viewportOf(window));
       await settled(page);
@@ -156,26 +161,22 @@ describe("the screen takes the room it has", () => {
       if (window !== upright) assert.ok(view.cellWidth >= READABLE_CELL_WIDTH);
     }
     page.assertQuiet();
-    await page.close();
   });
 
-  test("nothing of the page moves as it starts, on a desktop and on a phone", async () => {
+  test("nothing of the page moves as it starts, on a desktop and on a phone", async (t) => {
     for (const viewport of [{ width: 1350, height: 940 }, viewportOf(PHONE_LANDSCAPE)]) {
-      const page = await openSite(browser, server.url, {
-        viewport,
-        beforeLoad: () => {
-          window.layoutShift = 0;
-          new PerformanceObserver((list) => {
-            for (const entry of list.getEntries()) window.layoutShift += entry.value;
-          }).observe({ type: "layout-shift", buffered: true });
-        },
-      });
+      const page = closedAfter(t, await openSite(browser, server.url, { viewport }));
       await settled(page);
-      assert.equal(
-        await page.evaluate(() => window.layoutShift),
-        0,
-        `${viewport.width} x ${viewport.height}`,
-      );
+      // Every shift since the page began, taken from the browser's buffer at once rather than
+      // from an observer's callback, which the browser may run later than this reads.
+      const shift = await page.evaluate(() => {
+        const observer = new PerformanceObserver(() => {});
+        observer.observe({ type: "layout-shift", buffered: true });
+        const total = observer.takeRecords().reduce((sum, entry) => sum + entry.value, 0);
+        observer.disconnect();
+        return total;
+      });
+      assert.equal(shift, 0, `${viewport.width} x ${viewport.height}`);
       await page.close();
     }
   });
@@ -192,8 +193,8 @@ describe("magnified, the view follows the cursor", () => {
     "word:jit", "Enter", "word:sel", "Enter", "word:šli", "Enter", "text:m",
   ];
   for (const window of [PHONE_LANDSCAPE, PHONE_PORTRAIT]) {
-    test(`${window.name} with its keyboard: at every step of a drill, the terminal edition's frames`, async () => {
-      const page = await openIn(window, { keyboard: true });
+    test(`${window.name} with its keyboard: at every step of a drill, the terminal edition's frames`, async (t) => {
+      const page = await openIn(t, window, { keyboard: true });
       await assertScreensMatch(
         page,
         PHONE_DRILL,
@@ -210,12 +211,11 @@ describe("magnified, the view follows the cursor", () => {
         },
       );
       page.assertQuiet();
-      await page.close();
     });
   }
 
-  test("a drag pans the view; the next key brings the cursor back into it", async () => {
-    const page = await openIn(PHONE_PORTRAIT, { keyboard: true });
+  test("a drag pans the view; the next key brings the cursor back into it", async (t) => {
+    const page = await openIn(t, PHONE_PORTRAIT, { keyboard: true });
     const before = await measureView(page);
     assert.equal(before.columns[0], 1, "the menu's cursor stands in the first column");
     const finger = await page.touchscreen.touchStart(300, 100);
@@ -228,7 +228,6 @@ describe("magnified, the view follows the cursor", () => {
     await typeKeys(page, ["text:v"]);
     assert.ok(cursorInView(await measureView(page), 2));
     page.assertQuiet();
-    await page.close();
   });
 });
 
@@ -246,8 +245,8 @@ describe("a phone keyboard types what it shows", () => {
     return true;
   }
 
-  test("composed letters show at the cursor, shrink with Backspace, and reach the program once", async () => {
-    const page = await openIn(PHONE_LANDSCAPE, { keyboard: true });
+  test("composed letters show at the cursor, shrink with Backspace, and reach the program once", async (t) => {
+    const page = await openIn(t, PHONE_LANDSCAPE, { keyboard: true });
     await typeKeys(page, ["text:v"]);
     const prompt = await pageState(page);
     const [column, row] = prompt.cursor;
@@ -273,23 +272,31 @@ describe("a phone keyboard types what it shows", () => {
       assert.equal(state.waits, prompt.waits);
     }
     await page.cdp.send("Input.insertText", { text: "šel" });
-    await page.waitForFunction((waits) => window.morvexPage.waits() > waits, {}, prompt.waits);
+    await waitInPage(
+      page,
+      "the program to take the composed word",
+      (waits) => window.morvexPage.waits() > waits,
+      {},
+      prompt.waits,
+    );
     const { frames } = referenceRun(keysOf(["text:v", "text:šel"]));
     assert.deepEqual((await pageState(page)).cells, frames.at(-2).cells, "šel typed once");
     page.assertQuiet();
-    await page.close();
   });
 
-  test("a tap on the screen gives the program's field the focus, which brings the keyboard", async () => {
-    const page = await openIn(PHONE_PORTRAIT);
+  test("a tap on the screen gives the program's field the focus, which brings the keyboard", async (t) => {
+    const page = await openIn(t, PHONE_PORTRAIT);
     await page.evaluate(() => document.activeElement.blur());
     await tapOn(page, "#screen");
-    assert.equal(await page.evaluate(() => document.activeElement.id), "keys");
-    await page.close();
+    await waitInPage(
+      page,
+      "the program's field to have the focus",
+      () => document.activeElement.id === "keys",
+    );
   });
 
-  test("the key bar's keys are the PC keys: Esc, Ctrl+F, Ctrl+D and Enter", async () => {
-    const page = await openIn(PHONE_LANDSCAPE, { keyboard: true });
+  test("the key bar's keys are the PC keys: Esc, Ctrl+F, Ctrl+D and Enter", async (t) => {
+    const page = await openIn(t, PHONE_LANDSCAPE, { keyboard: true });
     const labels = await page.$$eval("#keybar button", (buttons) =>
       buttons.map((button) => button.textContent),
     );
@@ -314,6 +321,5 @@ describe("a phone keyboard types what it shows", () => {
       "the keyboard stays up",
     );
     page.assertQuiet();
-    await page.close();
   });
 });

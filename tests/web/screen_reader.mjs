@@ -5,10 +5,13 @@ import fs from "node:fs";
 import path from "node:path";
 
 import { scratchDirectory } from "./support.mjs";
+import { settlesWithin, waitFor } from "./waits.mjs";
 
 const FIREFOX = process.env.FIREFOX || "/usr/bin/firefox-esr";
 const TOOLS = ["Xvfb", "dbus-daemon", "gsettings", "speech-dispatcher", "orca", "xdotool"];
 const START_LIMIT_MS = 60000;
+// How long a process is given to end on SIGTERM before it is killed.
+const END_LIMIT_MS = 5000;
 
 // Why the screen reader cannot run here, or null where it can.
 export function missingReason() {
@@ -33,17 +36,6 @@ function running(name) {
   } catch {
     return false;
   }
-}
-
-const sleep = (ms) => new Promise((resume) => setTimeout(resume, ms));
-
-// Polls `condition` until it returns a truthy value, or fails with `what` after `limit` ms.
-export async function waitFor(what, condition, limit = 20000) {
-  for (const end = Date.now() + limit; Date.now() < end; await sleep(100)) {
-    const value = condition();
-    if (value) return value;
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 // Everything started, in order, so that `stop()` ends it in reverse, by process id.
@@ -98,8 +90,7 @@ class Session {
   async stop() {
     for (const child of this.children.reverse()) {
       if (child.exitCode === null && child.signalCode === null) child.kill();
-      await Promise.race([child.exited, sleep(5000)]);
-      if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+      if (!(await settlesWithin(child.exited, END_LIMIT_MS))) child.kill("SIGKILL");
     }
     for (const pid of this.pids) killQuietly(pid);
   }

@@ -3,8 +3,9 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { missingReason, press, startScreenReader, waitFor } from "./screen_reader.mjs";
+import { missingReason, press, startScreenReader } from "./screen_reader.mjs";
 import { startSite } from "./support.mjs";
+import { waitFor } from "./waits.mjs";
 
 const SPEECH_LIMIT_MS = 30000;
 const BOX_LINES = /[─-╿]/;
@@ -12,11 +13,17 @@ const LOGO = /M O R V E X|\/\\|\|_|__/;
 
 // Waits until a text said since `from` matches `pattern`; returns every text said since `from`.
 async function said(session, from, pattern, what) {
-  await waitFor(
-    `Orca to say ${what}; it said: ${session.spoken(from).join(" | ")}`,
-    () => session.spoken(from).some((text) => pattern.test(text)),
-    SPEECH_LIMIT_MS,
-  );
+  try {
+    await waitFor(
+      `Orca to say ${what}`,
+      () => session.spoken(from).some((text) => pattern.test(text)),
+      SPEECH_LIMIT_MS,
+    );
+  } catch (error) {
+    throw new Error(`${error.message}; it said: ${session.spoken(from).join(" | ")}`, {
+      cause: error,
+    });
+  }
   return session.spoken(from);
 }
 

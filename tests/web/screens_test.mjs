@@ -11,6 +11,7 @@ import {
   ROWS,
   SITE,
   assertScreensMatch,
+  closedAfter,
   definePixelReader,
   fontPixel,
   keysOf,
@@ -22,6 +23,7 @@ import {
   startSite,
   typeKeys,
   waitForKeyWait,
+  waitInPage,
 } from "./support.mjs";
 import {
   CURSOR_KEYS,
@@ -63,19 +65,34 @@ after(async () => {
   server?.close();
 });
 
+// A page of the suite's browser, closed when the test `t` ends: one left open would hold the
+// dictionaries, and the next test's page would wait for them.
+async function openPage(t, options) {
+  return closedAfter(t, await openSite(browser, server.url, options));
+}
+
 // Each scenario on a fresh page of its own; the storage it leaves does not matter to the next,
 // which starts from the menu and uses dictionaries of its own names. `atEnd` looks at the page
 // once the run has ended.
-async function scenario(script, atEnd) {
-  const page = await openSite(browser, server.url);
-  try {
-    const result = await assertScreensMatch(page, script);
-    if (atEnd) await atEnd(page);
-    page.assertQuiet();
-    return result;
-  } finally {
-    await page.close();
-  }
+async function scenario(t, script, atEnd) {
+  const page = await openPage(t);
+  const result = await assertScreensMatch(page, script);
+  if (atEnd) await atEnd(page);
+  page.assertQuiet();
+  return result;
+}
+
+// Until the blink has gone through a whole period: the page's own clock has run on and drawn.
+async function blinkPeriod(page) {
+  const phase = await page.evaluate(() => window.morvexPage.blinkVisible());
+  for (const visible of [!phase, phase])
+    await waitInPage(
+      page,
+      `the blink to turn ${visible ? "on" : "off"}`,
+      (want) => window.morvexPage.blinkVisible() === want,
+      {},
+      visible,
+    );
 }
 
 // The end leaves the last frame with the status beside it, and a new start gives a new run.
@@ -86,7 +103,7 @@ async function assertEndOffersNewStart(page, text) {
   }));
   assert.deepEqual(ended, { hidden: false, text });
   const last = await pageState(page);
-  await new Promise((resume) => setTimeout(resume, 100));
+  await blinkPeriod(page);
   assert.deepEqual((await pageState(page)).cells, last.cells, "the last frame stays");
   await Promise.all([page.waitForNavigation(), page.click("#restart")]);
   await waitForKeyWait(page, 0);
@@ -96,27 +113,27 @@ async function assertEndOffersNewStart(page, text) {
 }
 
 describe("the screens are the terminal edition's", () => {
-  test("the menu, the help page and the end key", async () => {
-    const { state } = await scenario(MENU_HELP_END, (page) =>
+  test("the menu, the help page and the end key", async (t) => {
+    const { state } = await scenario(t, MENU_HELP_END, (page) =>
       assertEndOffersNewStart(page, "Program skončil."),
     );
     assert.equal(state.ended, 0);
   });
 
-  test("a cursor key at the menu gives its two codes: 0, then the scan code 'H' of Up", async () => {
-    await scenario(CURSOR_KEYS);
+  test("a cursor key at the menu gives its two codes: 0, then the scan code 'H' of Up", async (t) => {
+    await scenario(t, CURSOR_KEYS);
   });
 
-  test("the listing of the starter dictionary with its blinking pauses", async () => {
-    await scenario(STARTER_LISTING);
+  test("the listing of the starter dictionary with its blinking pauses", async (t) => {
+    await scenario(t, STARTER_LISTING);
   });
 
-  test("a dictionary created with Czech letters, then drilled right and wrong", async () => {
-    await scenario([...CZECH_DICTIONARY_DRILLED, "text:k"]);
+  test("a dictionary created with Czech letters, then drilled right and wrong", async (t) => {
+    await scenario(t, [...CZECH_DICTIONARY_DRILLED, "text:k"]);
   });
 
-  test("letters from dead keys, and the line editor's keys", async () => {
-    const { state } = await scenario([
+  test("letters from dead keys, and the line editor's keys", async (t) => {
+    const { state } = await scenario(t, [
       "text:v",
       // Typed, erased by Backspace and Ctrl+S, the whole line by Esc and Ctrl+A; keys without a
       // character are ignored while a line is typed.
@@ -145,16 +162,15 @@ describe("the screens are the terminal edition's", () => {
     assert.equal(state.ended, 106);
   });
 
-  test("keys reach the program when the page itself, not its key field, has the focus", async () => {
-    const page = await openSite(browser, server.url);
+  test("keys reach the program when the page itself, not its key field, has the focus", async (t) => {
+    const page = await openPage(t);
     await page.evaluate(() => document.activeElement.blur());
     await assertScreensMatch(page, ["text:s", "Enter", "Escape", "text:k"]);
     page.assertQuiet();
-    await page.close();
   });
 
-  test("a failed operation ends the run with its report on the screen", async () => {
-    const { state } = await scenario(["text:s", "text:chybi", "Enter"], (page) =>
+  test("a failed operation ends the run with its report on the screen", async (t) => {
+    const { state } = await scenario(t, ["text:s", "text:chybi", "Enter"], (page) =>
       assertEndOffersNewStart(page, "Program skončil chybou 002: slovník nenalezen."),
     );
     assert.equal(state.ended, 2);
@@ -224,8 +240,8 @@ describe("the page draws the cells as the PC did", () => {
     );
   });
 
-  test("every pixel is its cell's glyph in its colour, blinking cells come and go", async () => {
-    const page = await openSite(browser, server.url, { beforeLoad: definePixelReader });
+  test("every pixel is its cell's glyph in its colour, blinking cells come and go", async (t) => {
+    const page = await openPage(t, { beforeLoad: definePixelReader });
     const font = readFontFile();
     // The listing's pause notice blinks.
     for (const key of keysOf(["text:s", "Enter"])) {
@@ -237,7 +253,9 @@ describe("the page draws the cells as the PC did", () => {
     // between two calls into the page.
     const pixelsIn = async (visible) => {
       for (let tries = 0; ; ++tries) {
-        await page.waitForFunction(
+        await waitInPage(
+          page,
+          `the blink to turn ${visible ? "on" : "off"}`,
           (want) => window.morvexPage.blinkVisible() === want,
           {},
           visible,
@@ -276,11 +294,10 @@ describe("the page draws the cells as the PC did", () => {
     }
     assert.ok(blinking > 0, "the pause notice blinks");
     page.assertQuiet();
-    await page.close();
   });
 
-  test("the text layer holds the rows as words: no banner, no box lines", async () => {
-    const page = await openSite(browser, server.url);
+  test("the text layer holds the rows as words: no banner, no box lines", async (t) => {
+    const page = await openPage(t);
     const layer = () =>
       page.evaluate(() =>
         Array.from(document.getElementById("screen-text").children, (row) => row.textContent),
@@ -299,7 +316,6 @@ describe("the page draws the cells as the PC did", () => {
     );
     assert.ok(listing.includes("1., arise, vzniknout, arose, arisen"), listing.join("\n"));
     page.assertQuiet();
-    await page.close();
   });
 });
 
@@ -316,8 +332,8 @@ describe("a screen reader hears each screen once, in order, and a drill as words
     });
   };
 
-  test("the menu, help, a drill's questions, typed letters, both verdicts, the end", async () => {
-    const page = await openSite(browser, server.url, { beforeLoad: recordSpoken });
+  test("the menu, help, a drill's questions, typed letters, both verdicts, the end", async (t) => {
+    const page = await openPage(t, { beforeLoad: recordSpoken });
     const heard = async (keys) => {
       const before = await page.evaluate(() => window.spoken.length);
       if (keys) await typeKeys(page, keys);
@@ -368,8 +384,7 @@ describe("a screen reader hears each screen once, in order, and a drill as words
     const again = await heard(["text:m"]);
     assert.ok(again.length === 1 && again[0].includes("Nápověda"), again.join("|"));
     await sendKey(page, { text: "k" });
-    await page.waitForFunction(() => window.spoken.at(-1) === "Program skončil.");
+    await waitInPage(page, "the end to be said", () => window.spoken.at(-1) === "Program skončil.");
     page.assertQuiet();
-    await page.close();
   });
 });

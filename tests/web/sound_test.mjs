@@ -5,6 +5,7 @@ import { after, before, test } from "node:test";
 
 import {
   BROWSER,
+  closedAfter,
   launchBrowser,
   openSite,
   privateSoundServer,
@@ -12,7 +13,13 @@ import {
   startSite,
   typeKeys,
 } from "./support.mjs";
-import { CREATE_ONE_VERB, assertDrillTones, recordAudioOutput } from "./audio_recording.mjs";
+import {
+  CREATE_ONE_VERB,
+  assertDrillTones,
+  audioRuns,
+  recordAudioOutput,
+  recordOn,
+} from "./audio_recording.mjs";
 
 let server;
 let browser;
@@ -37,36 +44,36 @@ after(async () => {
   server?.close();
 });
 
+// A page that records what it plays, closed when the test `t` ends: one left open would hold the
+// next test's dictionaries, and go on sounding.
+async function recordingPage(t) {
+  return closedAfter(
+    t,
+    await openSite(browser, server.url, { beforeLoad: recordAudioOutput, ignore: RECORDER }),
+  );
+}
+
 test("a right answer plays the rising tune, a wrong one the low buzz, with their lengths", async (t) => {
   if (skip) return t.skip(skip);
-  const page = await openSite(browser, server.url, {
-    beforeLoad: recordAudioOutput,
-    ignore: RECORDER,
-  });
+  const page = await recordingPage(t);
   await assertDrillTones(page);
   page.assertQuiet();
-  await page.close();
 });
 
 test("with the sound switched off the drill is silent", async (t) => {
   if (skip) return t.skip(skip);
-  const page = await openSite(browser, server.url, {
-    beforeLoad: recordAudioOutput,
-    ignore: RECORDER,
-  });
+  const page = await recordingPage(t);
   await typeKeys(page, [...CREATE_ONE_VERB, "text:y", "text:b", "text:zvuk", "Enter"]);
-  // Silence means something once the audio runs: Firefox may take seconds to get its stream
-  // from a sound server that has just closed the last page's.
-  await page.waitForFunction(() => window.recordedAudio.rendered > 0, { timeout: 15000 });
+  // Silence means something once the audio runs.
+  await audioRuns(page);
   await page.evaluate(() => (window.recordedAudio.blocks = []));
   await typeKeys(page, ["text:jit", "Enter", "text:wnt", "Enter", "text:gon", "Enter"]);
-  await new Promise((resume) => setTimeout(resume, 300));
-  const { blocks, states, rendered } = await page.evaluate(() => window.recordedAudio);
-  assert.ok(blocks.length > 0, `the audio runs (states ${states}, ${rendered} blocks in all)`);
+  // As long past the wrong answer as the buzz it would have played.
+  await recordOn(page, 0.8);
+  const { blocks } = await page.evaluate(() => window.recordedAudio);
   assert.ok(
     blocks.every((block) => block.samples.every((sample) => sample === 0)),
     "silence",
   );
   page.assertQuiet();
-  await page.close();
 });

@@ -10,16 +10,21 @@ import { after, before, test } from "node:test";
 import {
   STARTER_DICTIONARY,
   assertScreensMatch,
+  chooseImportFile,
   closeTools,
+  closedAfter,
   importFile,
   launchBrowser,
   openTools,
   openSite,
   scratchDirectory,
   startSite,
+  toolsUsable,
   typeKeys,
   waitForKeyWait,
+  waitInPage,
 } from "./support.mjs";
+import { waitFor } from "./waits.mjs";
 
 const MORVEX_DICT = process.env.MORVEX_DICT;
 
@@ -33,7 +38,12 @@ after(() => server?.close());
 
 // Waits until what the program changed is in the browser's storage.
 async function whenSaved(page) {
-  await page.waitForFunction(() => window.morvexPage.saved());
+  await waitInPage(page, "the dictionaries to be saved", () => window.morvexPage.saved());
+}
+
+// A browser on a profile of its own, closed when the test ends.
+async function freshBrowser(t) {
+  return closedAfter(t, await launchBrowser(scratchDirectory("morvex-profile-")));
 }
 
 // prettier-ignore
@@ -44,9 +54,9 @@ const CREATE = [
 ];
 const LIST = ["text:s", "text:trvaly", "Enter", "Enter", "text:k"];
 
-test("a dictionary is kept across a reload and a restart of the browser", async () => {
+test("a dictionary is kept across a reload and a restart of the browser", async (t) => {
   const profile = scratchDirectory("morvex-profile-");
-  let browser = await launchBrowser(profile);
+  let browser = closedAfter(t, await launchBrowser(profile));
   let page = await openSite(browser, server.url);
   const { files } = await assertScreensMatch(page, CREATE);
   await whenSaved(page);
@@ -58,11 +68,10 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
   page.assertQuiet();
   await browser.close();
 
-  browser = await launchBrowser(profile);
+  browser = closedAfter(t, await launchBrowser(profile));
   page = await openSite(browser, server.url);
   await assertScreensMatch(page, LIST, kept);
   page.assertQuiet();
-  await browser.close();
 });
 
 // The base forms of a dictionary as the browser's storage holds it, read straight from IndexedDB;
@@ -110,14 +119,30 @@ const correctFirst = (verb) => [
   `text:${verb}`, "Enter", "Enter", "Enter", "Enter", "Enter", "text:n",
 ];
 
-test("two tabs take turns with the dictionaries, and every verb written in either is kept", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("two tabs take turns with the dictionaries, and every verb written in either is kept", async (t) => {
+  const browser = await freshBrowser(t);
   const first = await openSite(browser, server.url);
   await typeKeys(first, TAB_DICTIONARY);
   const second = await openSite(browser, server.url);
   const notice = (page) =>
     page.$eval("#other-tab", (section) => (section.hidden ? null : section.textContent));
-  assert.match(await notice(second), /otevřený v jiné záložce/);
+  // A tab hears of the other's hold on the dictionaries by itself, maybe once its menu waits.
+  const noticeSays = (page, pattern, what) =>
+    waitInPage(
+      page,
+      what,
+      (source) => {
+        const section = document.getElementById("other-tab");
+        return !section.hidden && new RegExp(source).test(section.textContent);
+      },
+      {},
+      pattern.source,
+    );
+  await noticeSays(
+    second,
+    /otevřený v jiné záložce/,
+    "the second tab to say the first has the dictionaries",
+  );
   assert.equal(await notice(first), null);
 
   // Each tab takes the dictionaries over in turn and writes: the other is stopped meanwhile.
@@ -143,7 +168,11 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
       } else {
         await press;
       }
-      await page.waitForFunction(() => document.getElementById("other-tab").hidden);
+      await waitInPage(
+        page,
+        "the tab to have the dictionaries",
+        () => document.getElementById("other-tab").hidden,
+      );
     }
     await typeKeys(page, script);
     assert.equal(
@@ -153,7 +182,7 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
     );
     await whenSaved(page);
     const other = page === first ? second : first;
-    assert.match(await notice(other), /jiná záložka/, "the other tab is stopped");
+    await noticeSays(other, /jiná záložka/, "the other tab to say it is stopped");
   }
   assert.deepEqual(await storedBaseForms(first, "zalozky"), {
     forms: ["walk", "tabtwo", "tabone", "tabthree"],
@@ -161,7 +190,6 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
   });
   first.assertQuiet();
   second.assertQuiet();
-  await browser.close();
 });
 
 // The bytes of a download the page offers for the chosen dictionary, taken out of the browser's
@@ -175,18 +203,15 @@ async function download(page, name, button) {
   const complete = () =>
     fs.existsSync(file) &&
     !fs.readdirSync(page.browser().downloads).some((other) => /\.(part|crdownload)$/.test(other));
-  for (let waited = 0; !complete(); waited += 20) {
-    assert.ok(waited < 10000, `no ${name + extension} downloaded`);
-    await new Promise((resume) => setTimeout(resume, 20));
-  }
+  await waitFor(`the download of ${name + extension}`, complete);
   const bytes = fs.readFileSync(file);
   fs.rmSync(file);
   await closeTools(page);
   return bytes;
 }
 
-test("the starter dictionary comes in once, and downloads as the terminal's bytes and text", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("the starter dictionary comes in once, and downloads as the terminal's bytes and text", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   assert.deepEqual(
     await download(page, "TuLo", "#download-slv"),
@@ -217,11 +242,10 @@ test("the starter dictionary comes in once, and downloads as the terminal's byte
   await waitForKeyWait(page, 0);
   assert.deepEqual(await download(page, "TuLo", "#download-slv"), files["TuLo.slv"]);
   page.assertQuiet();
-  await browser.close();
 });
 
-test("an import is refused whole with its bad lines, or stored as morvex-dict stores it", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("an import is refused whole with its bad lines, or stored as morvex-dict stores it", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   const directory = scratchDirectory("morvex-import-");
   const good = path.join(directory, "slovesa.tsv");
@@ -280,11 +304,10 @@ test("an import is refused whole with its bad lines, or stored as morvex-dict st
     "kopie.slv": bytes,
   });
   page.assertQuiet();
-  await browser.close();
 });
 
-test("Jak soubor číst: each control reads the file as morvex-dict's option does, not as the file suggests", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("Jak soubor číst: each control reads the file as morvex-dict's option does, not as the file suggests", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   const directory = scratchDirectory("morvex-reading-");
   const cases = [
@@ -338,11 +361,10 @@ test("Jak soubor číst: each control reads the file as morvex-dict's option doe
     assert.notDeepEqual(asChosen, asSuggested, `${file}: the control changed nothing`);
   }
   page.assertQuiet();
-  await browser.close();
 });
 
-test("an import asks before it replaces a dictionary, and refuses a list without verbs", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("an import asks before it replaces a dictionary, and refuses a list without verbs", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   const directory = scratchDirectory("morvex-import-");
   const list = (name, lines) => {
@@ -376,11 +398,10 @@ test("an import asks before it replaces a dictionary, and refuses a list without
     "Slovník TuLo už má 182 sloves. Nahradit ho 2 slovesy ze souboru?",
   );
   page.assertQuiet();
-  await browser.close();
 });
 
-test("one rule for names: the suggestion always passes it, and a name the page cannot keep is refused", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("one rule for names: the suggestion always passes it, and a name the page cannot keep is refused", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   const directory = scratchDirectory("morvex-names-");
   const verbs = "go\tjít\twent\tgone\n";
@@ -393,7 +414,7 @@ test("one rule for names: the suggestion always passes it, and a name the page c
     [".tsv", "slovnik"],
   ]) {
     fs.writeFileSync(path.join(directory, file), verbs);
-    await (await page.$("#import-file")).uploadFile(path.join(directory, file));
+    await chooseImportFile(page, path.join(directory, file));
     assert.equal(await page.$eval("#import-name", (input) => input.value), suggested, file);
   }
   await closeTools(page);
@@ -421,11 +442,10 @@ test("one rule for names: the suggestion always passes it, and a name the page c
     /chybou 005: soubor nelze otevřít ani vytvořit/,
   );
   page.assertQuiet();
-  await browser.close();
 });
 
-test("a long import report scrolls in its box and never changes the screen's size", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("a long import report scrolls in its box and never changes the screen's size", async (t) => {
+  const browser = await freshBrowser(t);
   const directory = scratchDirectory("morvex-report-");
   const bad = path.join(directory, "dlouhy.tsv");
   fs.writeFileSync(
@@ -442,9 +462,13 @@ test("a long import report scrolls in its box and never changes the screen's siz
       page.$eval("#screen", (canvas) => JSON.stringify(canvas.getBoundingClientRect()));
     const before = await screen();
     await openTools(page);
-    await (await page.$("#import-file")).uploadFile(bad);
+    await chooseImportFile(page, bad);
     await page.click("#import");
-    await page.waitForFunction(() => document.getElementById("import-report").textContent !== "");
+    await waitInPage(
+      page,
+      "the import's report",
+      () => document.getElementById("import-report").textContent !== "",
+    );
     const box = await page.$eval("#import-report", (report) => ({
       scrolls: report.scrollHeight > report.clientHeight,
       inside: report.getBoundingClientRect().bottom <= window.innerHeight,
@@ -457,37 +481,35 @@ test("a long import report scrolls in its box and never changes the screen's siz
     assert.equal(await screen(), before, "the screen's size and place");
     await page.close();
   }
-  await browser.close();
 });
 
-test("import and download wait for the menu: under a running screen they do nothing", async () => {
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("import and download wait for the menu: under a running screen they do nothing", async (t) => {
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url);
   const enabled = () =>
     page.$$eval("#import, #download-slv, #download-tsv", (buttons) =>
       buttons.map((b) => !b.disabled),
     );
+  await toolsUsable(page);
   assert.deepEqual(await enabled(), [true, true, true]);
   await typeKeys(page, ["text:n"]);
   assert.deepEqual(await enabled(), [false, false, false]);
   await typeKeys(page, ["Enter"]);
   assert.deepEqual(await enabled(), [true, true, true]);
   page.assertQuiet();
-  await browser.close();
 });
 
-test("after the first visit the site works with the server gone, asking nothing of elsewhere", async () => {
-  const own = await startSite();
-  const browser = await launchBrowser(scratchDirectory("morvex-profile-"));
+test("after the first visit the site works with the server gone, asking nothing of elsewhere", async (t) => {
+  const own = closedAfter(t, await startSite());
+  const browser = await freshBrowser(t);
   const page = await openSite(browser, own.url);
   const elsewhere = [];
   page.on("request", (request) => {
     if (!request.url().startsWith(own.url)) elsewhere.push(request.url());
   });
   // The service worker has cached the site once it is active.
-  await page.waitForFunction(
-    () => navigator.serviceWorker.getRegistration().then((found) => Boolean(found && found.active)),
-    { timeout: 20000 },
+  await waitInPage(page, "the service worker to be active", () =>
+    navigator.serviceWorker.getRegistration().then((found) => Boolean(found && found.active)),
   );
   own.close();
   own.closeAllConnections();
@@ -496,5 +518,4 @@ test("after the first visit the site works with the server gone, asking nothing 
   await assertScreensMatch(page, ["text:s", "Enter", "Enter", "text:k"]);
   assert.deepEqual(elsewhere, []);
   page.assertQuiet();
-  await browser.close();
 });

@@ -1,15 +1,18 @@
 // What the browser tests share: the site on a local server, Debian's Chromium or Firefox ESR
 // (MORVEX_TEST_BROWSER=firefox, driven through WebDriver BiDi) under puppeteer-core with a
 // profile of the test's own, keys sent as the browser's own key events, and the terminal
-// edition's frames for the same keys.
+// edition's frames for the same keys. Whatever a test opens is closed when it ends, however it
+// ends, and every wait is for a condition, named when it runs out.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 import { serve } from "../../src/web/tools/serve.mjs";
+import { WAIT_LIMIT_MS, waitFor } from "./waits.mjs";
 
 export const SITE = process.env.MORVEX_WEB_SITE;
 const REFERENCE_FRAMES = process.env.MORVEX_REFERENCE_FRAMES;
@@ -20,7 +23,9 @@ export const BROWSER = process.env.MORVEX_TEST_BROWSER || "chromium";
 // Dead keys and input methods are driven through Chromium's own protocol; no other browser's
 // driver composes text, so there a composed letter is typed as the letter itself.
 export const COMPOSES = BROWSER === "chromium";
-const WAIT_LIMIT_MS = 20000;
+// Longer than any call into a browser takes even on a loaded machine: one that has not answered by
+// then never will, and the test fails naming the call rather than waiting for ctest's limit.
+const CALL_LIMIT_MS = 60000;
 
 export const COLUMNS = 80;
 export const ROWS = 25;
@@ -71,13 +76,14 @@ export async function privateSoundServer() {
   let running = true;
   const ended = new Promise((resolve) => server.once("exit", resolve).once("error", resolve));
   ended.then(() => (running = false));
-  // eslint-disable-next-line no-unmodified-loop-condition -- the server's exit sets it meanwhile.
-  for (let waited = 0; running && waited < 5000 && !fs.existsSync(socket); waited += 20)
-    await new Promise((resume) => setTimeout(resume, 20));
-  if (!running || !fs.existsSync(socket)) {
+  try {
+    await waitFor("PulseAudio's socket", () => !running || fs.existsSync(socket));
+  } catch (error) {
     server.kill();
-    return null;
+    throw error;
   }
+  // One that ends before it listens, or is not installed, is none.
+  if (!running) return null;
   return {
     env: { PULSE_SERVER: `unix:${socket}` },
     stop: () => {
@@ -87,8 +93,55 @@ export async function privateSoundServer() {
   };
 }
 
+// A directory of the test's own, removed when the process exits, as browsers' profiles are tens
+// of megabytes each; kept when a test failed, for a look at what it left.
+const scratch = [];
+process.once("exit", (code) => {
+  if (code !== 0) return;
+  for (const directory of scratch) fs.rmSync(directory, { recursive: true, force: true });
+});
+
 export function scratchDirectory(prefix) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  scratch.push(directory);
+  return directory;
+}
+
+// `closable` (a browser, a page or a server) closed once the test `t` ends, however it ends: a
+// failed assertion leaves no browser to keep node from exiting, nor a page holding the next test's
+// dictionaries. Closing it in the test as well is no fault.
+export function closedAfter(t, closable) {
+  t.after(() => closeUnlessClosed(closable));
+  return closable;
+}
+
+async function closeUnlessClosed(closable) {
+  if (closable instanceof http.Server) {
+    if (closable.listening) closable.close();
+    closable.closeAllConnections();
+    return;
+  }
+  const page = typeof closable.isClosed === "function";
+  if (page && (closable.isClosed() || !closable.browser().connected)) return;
+  if (!page && !closable.connected) return;
+  await closable.close();
+}
+
+// Waits until `condition`, run in the page with `args`, holds; past `timeout` ms it fails naming
+// `what` it waited for.
+export async function waitInPage(
+  page,
+  what,
+  condition,
+  { timeout = WAIT_LIMIT_MS, polling } = {},
+  ...args
+) {
+  try {
+    await page.waitForFunction(condition, { timeout, ...(polling && { polling }) }, ...args);
+  } catch (error) {
+    if (error.name !== "TimeoutError") throw error;
+    throw new Error(`waited ${timeout} ms for ${what}`, { cause: error });
+  }
 }
 
 export async function startSite() {
@@ -118,6 +171,7 @@ function launchFirefox(profile, downloads, env) {
     executablePath: FIREFOX,
     headless: true,
     userDataDir: profile,
+    protocolTimeout: CALL_LIMIT_MS,
     env,
     extraPrefsFirefox: {
       "browser.download.folderList": 2,
@@ -136,6 +190,7 @@ async function launchChromium(profile, downloads, env) {
     executablePath: CHROMIUM,
     headless: true,
     userDataDir: profile,
+    protocolTimeout: CALL_LIMIT_MS,
     env,
     args: [
       ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
@@ -174,14 +229,31 @@ export async function openSite(browser, url, { beforeLoad, ignore = [], viewport
   page.assertQuiet = () => assert.deepEqual(problems, [], "the page reported problems");
   page.cdp = BROWSER === "chromium" ? await page.createCDPSession() : null;
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(url, { waitUntil: "load" });
-  await waitForKeyWait(page, 0);
+  try {
+    await page.goto(url, { waitUntil: "load" });
+    await waitForKeyWait(page, 0);
+  } catch (error) {
+    // Left open, it would hold the dictionaries from the browser's next page.
+    await page.close();
+    throw error;
+  }
   return page;
+}
+
+// Until the dictionary tools may be used: the menu waits, and the dictionaries are in, which the
+// page may finish after the menu's first wait.
+export function toolsUsable(page) {
+  return waitInPage(
+    page,
+    "the dictionary tools to be usable",
+    () => !document.getElementById("import").disabled,
+  );
 }
 
 // Opens the dictionary tools' panel from its button, as a learner does, unless it is open; and
 // closes it, which gives the keys back to the program.
 export async function openTools(page) {
+  await toolsUsable(page);
   if (await page.$eval("#dictionaries", (panel) => panel.hidden)) await page.click("#tools-open");
 }
 
@@ -189,17 +261,37 @@ export async function closeTools(page) {
   await page.click("#tools-close");
 }
 
+// Chooses `file` in the import control, as a learner does, and waits until the page has taken it
+// in: it shows the file's name then, and has put its suggestion for the dictionary's name, which
+// the browser may do after the upload has returned. The control is emptied first, so that the
+// page hears of a file chosen again, and shows no earlier file's name meanwhile.
+export async function chooseImportFile(page, file) {
+  await page.$eval("#import-file", (input) => (input.value = ""));
+  await page.$eval("#import-chosen", (chosen) => (chosen.textContent = ""));
+  await (await page.$("#import-file")).uploadFile(file);
+  const name = path.basename(file);
+  await waitInPage(
+    page,
+    `the page to take in ${name}`,
+    (shown) => document.getElementById("import-chosen").textContent === shown,
+    {},
+    name,
+  );
+}
+
 // Imports `file` under `name` through the page's control, as a learner does while the menu
 // waits; the report it gives, whether it refused the file, and the question it asked first where
 // the name is taken, answered with `replace`.
 export async function importFile(page, file, name, { replace = true } = {}) {
   await openTools(page);
-  await (await page.$("#import-file")).uploadFile(file);
+  await chooseImportFile(page, file);
   await page.$eval("#import-name", (input, value) => (input.value = value), name);
   await page.$eval("#import-report", (report) => (report.textContent = ""));
   await page.click("#import");
   const reported = () => document.getElementById("import-report").textContent !== "";
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    `the import of ${name} to report or ask`,
     () =>
       document.getElementById("import-report").textContent !== "" ||
       !document.getElementById("import-question").hidden,
@@ -208,7 +300,7 @@ export async function importFile(page, file, name, { replace = true } = {}) {
   if (!(await page.evaluate(reported))) {
     question = await page.$eval("#import-question-text", (text) => text.textContent);
     await page.click(replace ? "#import-replace" : "#import-keep");
-    await page.waitForFunction(reported);
+    await waitInPage(page, `the import of ${name} to report`, reported);
   }
   const report = await page.$eval("#import-report", (shown) => ({
     text: shown.textContent,
@@ -220,12 +312,14 @@ export async function importFile(page, file, name, { replace = true } = {}) {
 
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.
 export async function waitForKeyWait(page, waitsBefore) {
-  await page.waitForFunction(
+  await waitInPage(
+    page,
+    `the program to wait for key ${waitsBefore + 1} or end`,
     (before) =>
       window.morvexPage &&
       (window.morvexPage.ended() !== null ||
         (window.morvexPage.waitingForKey() && window.morvexPage.waits() > before)),
-    { timeout: WAIT_LIMIT_MS, polling: "raf" },
+    { polling: "raf" },
     waitsBefore,
   );
 }

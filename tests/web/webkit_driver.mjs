@@ -1,18 +1,21 @@
 // WebKit for the browser tests: Debian's WebKitGTK MiniBrowser, driven by WebKitWebDriver over
 // WebDriver's HTTP protocol on an X server of its own (Xvfb). A page here answers the part of
 // puppeteer's page that the shared helpers use: evaluate, waitForFunction, the keyboard, reload.
-import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 
+import { settlesWithin, waitFor } from "./waits.mjs";
+
 export const MINIBROWSER =
   process.env.MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const WEBDRIVER = process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver";
-const START_LIMIT_MS = 20000;
+const START_LIMIT_MS = 60000;
 // Longer than any call takes even on a loaded machine: a driver that has not answered by then
 // never will, and the test says which call it was.
 const CALL_LIMIT_MS = 60000;
+// How long a process is given to end on SIGTERM before it is killed.
+const END_LIMIT_MS = 5000;
 
 // WebDriver's codes for the keys the tests press by name.
 const KEY_CODES = {
@@ -46,11 +49,15 @@ function freePort() {
   });
 }
 
-function stopped(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+// Ends the child, killing it where it does not end on SIGTERM.
+async function stopped(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once("exit", resolve));
   child.kill();
-  return ended;
+  if (!(await settlesWithin(ended, END_LIMIT_MS))) {
+    child.kill("SIGKILL");
+    await ended;
+  }
 }
 
 // An X server on a display it chooses itself, told back through a pipe.
@@ -60,16 +67,27 @@ async function startXvfb() {
     ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
     { stdio: ["ignore", "ignore", "ignore", "pipe"] },
   );
-  const display = await new Promise((resolve, reject) => {
-    let text = "";
-    xvfb.stdio[3].on("data", (chunk) => {
-      text += chunk;
-      if (text.includes("\n")) resolve(":" + text.trim());
-    });
-    xvfb.once("error", reject);
-    xvfb.once("exit", () => reject(new Error("Xvfb ended before it gave its display")));
-  });
-  return { xvfb, display };
+  let text = "";
+  let failure = null;
+  xvfb.stdio[3].on("data", (chunk) => (text += chunk));
+  xvfb.once("error", (error) => (failure = error));
+  xvfb.once("exit", () => (failure ??= new Error("Xvfb ended before it gave its display")));
+  try {
+    await waitFor(
+      "Xvfb to give its display",
+      () => {
+        if (failure) throw failure;
+        return text.includes("\n");
+      },
+      START_LIMIT_MS,
+    );
+  } catch (error) {
+    await stopped(xvfb);
+    throw error;
+  }
+  // Its pipe, read, would keep node from exiting.
+  xvfb.stdio[3].destroy();
+  return { xvfb, display: ":" + text.trim() };
 }
 
 async function request(base, method, path, body) {
@@ -97,6 +115,7 @@ export function webkitInstalled() {
 }
 
 // The driver on an X server of its own; each page is a session of its own, a browser window.
+// `close()` ends both, as does a start that fails.
 export async function launchWebKit() {
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
@@ -104,22 +123,33 @@ export async function launchWebKit() {
     env: { ...process.env, DISPLAY: display },
     stdio: "ignore",
   });
-  const base = `http://127.0.0.1:${port}`;
-  for (let waited = 0; ; waited += 50) {
-    try {
-      if ((await request(base, "GET", "/status")).ready) break;
-    } catch (error) {
-      if (waited > START_LIMIT_MS) throw error;
-    }
-    await new Promise((resume) => setTimeout(resume, 50));
-  }
-  return {
-    newPage: () => newPage(base),
-    close: async () => {
-      await stopped(driver);
-      await stopped(xvfb);
-    },
+  driver.once("error", () => {});
+  const close = async () => {
+    await stopped(driver);
+    await stopped(xvfb);
   };
+  const base = `http://127.0.0.1:${port}`;
+  let refusal = "no answer";
+  try {
+    await waitFor(
+      `${WEBDRIVER} to be ready`,
+      () =>
+        request(base, "GET", "/status").then(
+          (status) => status.ready,
+          (error) => {
+            refusal = error.message;
+            return false;
+          },
+        ),
+      START_LIMIT_MS,
+    );
+  } catch (error) {
+    await close();
+    throw new Error(`${WEBDRIVER} was not ready within ${START_LIMIT_MS} ms: ${refusal}`, {
+      cause: error,
+    });
+  }
+  return { newPage: () => newPage(base), close };
 }
 
 async function newPage(base) {
@@ -144,13 +174,8 @@ async function newPage(base) {
     browserVersion: session.capabilities.browserVersion,
     evaluate: (fn, ...args) =>
       call("POST", "/execute/sync", { script: `return (${fn}).apply(null, arguments);`, args }),
-    async waitForFunction(fn, { timeout = 20000 } = {}, ...args) {
-      for (let waited = 0; ; waited += 20) {
-        if (await page.evaluate(fn, ...args)) return;
-        assert.ok(waited < timeout, `waited ${timeout} ms for ${fn}`);
-        await new Promise((resume) => setTimeout(resume, 20));
-      }
-    },
+    waitForFunction: (fn, { timeout } = {}, ...args) =>
+      waitFor(String(fn), () => page.evaluate(fn, ...args), timeout),
     keyboard: {
       press,
       async type(text) {

@@ -12,7 +12,7 @@ import {
   MENU_HELP_END,
   STARTER_LISTING,
 } from "./scenarios.mjs";
-import { assertScreensMatch, startSite, waitForKeyWait } from "./support.mjs";
+import { assertScreensMatch, startSite, waitForKeyWait, waitInPage } from "./support.mjs";
 import { launchWebKit, webkitInstalled } from "./webkit_driver.mjs";
 
 // Put into the page once it has loaded (WebDriver's own protocol has no earlier hook): what it
@@ -63,9 +63,12 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
   });
 
   after(async () => {
-    await page?.close();
-    await browser?.close();
-    server?.close();
+    try {
+      await page?.close();
+    } finally {
+      await browser?.close();
+      server?.close();
+    }
   });
 
   async function freshPage() {
@@ -96,7 +99,7 @@ describe("WebKit", { skip: !webkitInstalled() && "no WebKitGTK MiniBrowser here"
   test("a dictionary created with Czech letters, drilled right and wrong, kept across a reload", async () => {
     await freshPage();
     const { files } = await assertScreensMatch(page, CZECH_DICTIONARY_DRILLED);
-    await page.waitForFunction(() => window.morvexPage.saved());
+    await waitInPage(page, "the dictionaries to be saved", () => window.morvexPage.saved());
     await assertQuiet(page);
     await page.reload();
     await waitForMenu(page);
