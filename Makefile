@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 20
 export ASAN_OPTIONS ?= detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test check deps deps-run deps-package deps-check deps-test deps-bench deps-web \
+.PHONY: run test test-under-load check deps deps-run deps-package deps-check deps-test deps-bench deps-web \
 	deps-web-bench release package debug-tests sanitize-tests fuzz-tests fuzz bench web web-run \
 	web-bench regenerate clean
 
@@ -23,6 +23,11 @@ run: release
 
 # Every test three ways: the debug build, the whole suite under the sanitizers, and the fuzzers.
 test: deps debug-tests sanitize-tests fuzz-tests
+
+# make test beside a CPU load on every core, as a busy CI runner has it; the load ends with the run,
+# however the run ends.
+test-under-load: deps-test
+	stress-ng --cpu $(JOBS) --quiet & load=$$!; trap 'kill $$load' EXIT; $(MAKE) test
 
 # The tests that need no browser, X terminal, sound server, clean root or fuzzer, on the debug
 # build of their programs alone; the slow label is left to make test.
