@@ -4,13 +4,14 @@
 // (MORVEX_NATIVE_BENCH names the release's morvex-bench, which times that one), the first frame
 // against a page that only draws it, plain and as a phone on Slow 4G, the screen on phones and a
 // tablet with and without an on-screen keyboard, and Lighthouse's scores.
-// Exit status 1 when a bar is missed.
+// Exit status 1 when a bar is missed. What it prints replaces the "make web-bench" section of
+// PERFORMANCE.md.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { figure, median, miss, missedAny } from "./bench_figures.mjs";
+import { figure, median, miss, missedAny, writeSection } from "./bench_figures.mjs";
 import { firstFrameFigures } from "./first_frame_bench.mjs";
 import { lighthouseFigures } from "./lighthouse/lighthouse_bench.mjs";
 import { viewportFigures } from "./viewport_bench.mjs";
@@ -33,6 +34,10 @@ const KEYS = 60;
 const LISTING_RATIO_BAR = 2;
 const LISTINGS = 7;
 const BIG_DICTIONARY = 65535;
+const PERFORMANCE_FILE = new URL("../../PERFORMANCE.md", import.meta.url).pathname;
+
+// The browser the figures are taken in, as it names itself.
+let browserVersion = "headless Chromium";
 
 // What a first visit fetches, gzipped at the strongest level: the files the service worker keeps
 // at once, and itself; beside it, what the page fetches only when asked (the sharing).
@@ -69,6 +74,7 @@ async function loadAndKeys(url) {
   for (let run = 0; run < LOADS; ++run) {
     const browser = await launchBrowser(scratchDirectory("morvex-bench-"));
     try {
+      if (run === 0) browserVersion = `headless ${await browser.version()}`;
       const page = await openSite(browser, url);
       const { firstFrame } = await page.evaluate(() => window.morvexPage.timings());
       loads.push(firstFrame);
@@ -209,4 +215,6 @@ try {
 } finally {
   server.close();
 }
+writeSection(PERFORMANCE_FILE, "make web-bench", browserVersion);
+console.error(`Written into ${PERFORMANCE_FILE}.`);
 process.exit(missedAny() ? 1 : 0);

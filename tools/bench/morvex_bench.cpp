@@ -209,6 +209,12 @@ std::string load_text(double load) {
     return load < 0 ? "unknown" : fixed(load, 1);
 }
 
+std::string verdict(std::size_t missed) {
+    if (missed == 0) return "Every bar is met.";
+    if (missed == 1) return "1 bar is missed on this run.";
+    return std::to_string(missed) + " bars are missed on this run.";
+}
+
 // PERFORMANCE.md's section of this run: when and on what, how loaded, the table, the bounds.
 void record_section(const FigureTable& table, const std::string& counts, double load_before,
                     const std::string& bound_explained) {
@@ -216,9 +222,7 @@ void record_section(const FigureTable& table, const std::string& counts, double 
     section << "Measured on " << today() << " by `make bench` on " << machine_description()
             << "; load average " << load_text(load_before) << " at the start and "
             << load_text(load_average()) << " at the end (1 min); " << counts << ". "
-            << (table.missed() == 0 ? std::string("Every bar is met.")
-                                    : std::to_string(table.missed()) + " of the bars are missed.")
-            << "\n\n";
+            << verdict(table.missed()) << "\n\n";
     table.print_markdown(section);
     section << "\n";
     std::istringstream lines(bound_explained);
