@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dictionary/file/journal_notices.hpp"
 #include "dictionary/file/shared_writes.hpp"
 
 namespace morvex {
@@ -199,29 +200,15 @@ OpenJournal open_journal(const std::string& path, const struct stat& dictionary,
     return opened;
 }
 
-std::vector<JournalNotice>& notices() {
-    static std::vector<JournalNotice> left_alone;
-    return left_alone;
-}
-
-void note_left_alone(const std::string& journal, const std::string& dictionary,
-                     JournalDistrust distrust, uid_t owner) {
-    for (const JournalNotice& notice : notices())
-        if (notice.journal == journal && notice.distrust == distrust) return;
-    notices().push_back({journal, dictionary, distrust, owner});
-}
-
-JournalCheck left_alone(const std::string& journal, const std::string& dictionary,
-                        JournalDistrust distrust, uid_t owner) {
-    note_left_alone(journal, dictionary, distrust, owner);
+JournalCheck left_alone(const std::string& journal, JournalDistrust distrust, uid_t owner) {
+    note_left_alone(journal, distrust, owner);
     return {JournalState::left_alone, distrust, owner};
 }
 
 // What an open journal holds, put back when it waits for this file, and cleared; with
 // `retiring`, the clearing made durable whatever the block held.
 JournalCheck settle_open(int dictionary, const struct stat& file, const OpenJournal& journal,
-                         const std::string& journal_name, const std::string& dictionary_name,
-                         bool retiring) {
+                         const std::string& journal_name, bool retiring) {
     const Identity identity = identity_of(dictionary, file);
     const auto waits = [&](Block& block) {
         return read_block(journal.descriptor, block) && is_whole(block) &&
@@ -239,7 +226,7 @@ JournalCheck settle_open(int dictionary, const struct stat& file, const OpenJour
     }
     const std::uint64_t offset = number_at(block, OFFSET_AT);
     if (!is_record_place(offset, file.st_size))
-        return left_alone(journal_name, dictionary_name, JournalDistrust::outside, journal.owner);
+        return left_alone(journal_name, JournalDistrust::outside, journal.owner);
     if (!journal.writable) return {JournalState::cannot_restore};
     const auto place = static_cast<off_t>(offset);
     if (!holds_record(dictionary, block, place) &&
@@ -259,13 +246,12 @@ JournalCheck settle(int dictionary, const std::string& dictionary_path, bool ret
     const std::string journal = journal_path(dictionary_path);
     const OpenJournal opened = open_journal(journal, file, false);
     if (opened.distrust != JournalDistrust::none)
-        return left_alone(journal, dictionary_path, opened.distrust, opened.owner);
+        return left_alone(journal, opened.distrust, opened.owner);
     if (opened.error != 0)
         return {opened.error == EACCES || opened.error == EPERM ? JournalState::cannot_restore
                                                                 : JournalState::disk_refused};
     if (opened.descriptor < 0) return {};
-    const JournalCheck check =
-        settle_open(dictionary, file, opened, journal, dictionary_path, retiring);
+    const JournalCheck check = settle_open(dictionary, file, opened, journal, retiring);
     ::close(opened.descriptor);
     return check;
 }
@@ -280,13 +266,8 @@ std::string journal_path(const std::string& dictionary_path) {
     return dictionary_path + std::string(JOURNAL_SUFFIX);
 }
 
-const std::vector<JournalNotice>& journals_left_alone() {
-    return notices();
-}
-
 JournalledRecord::JournalledRecord(int dictionary, const std::string& dictionary_path)
-    : dictionary_(dictionary), dictionary_path_(dictionary_path),
-      path_(journal_path(dictionary_path)) {}
+    : dictionary_(dictionary), path_(journal_path(dictionary_path)) {}
 
 JournalledRecord::~JournalledRecord() {
     lock_.reset();
@@ -301,8 +282,7 @@ bool JournalledRecord::hold(const VerbEntry& record, off_t offset) {
         opened.distrust = JournalDistrust::read_only;
     if (opened.distrust != JournalDistrust::none || opened.error != 0) {
         if (opened.descriptor >= 0) ::close(opened.descriptor);
-        note_left_alone(path_, dictionary_path_,
-                        opened.error != 0 ? JournalDistrust::read_only : opened.distrust,
+        note_left_alone(path_, opened.error != 0 ? JournalDistrust::read_only : opened.distrust,
                         opened.owner);
         return true;
     }

@@ -45,15 +45,6 @@ struct JournalCheck {
     uid_t owner = 0; // the journal's owner, for a stranger's
 };
 
-// A journal left alone in this run, for the program to name once the terminal is given back.
-struct JournalNotice {
-    std::string journal;
-    std::string dictionary;
-    JournalDistrust distrust = JournalDistrust::none;
-    uid_t owner = 0;
-};
-const std::vector<JournalNotice>& journals_left_alone();
-
 // One record write held in the journal: a copy of the record, its place and the file it belongs to
 // are on the disk before the record is written in place, so a record torn there can be put back
 // whole. Holds the journal's lock from `hold` until destruction, which orders the writers of one
@@ -80,7 +71,6 @@ class JournalledRecord {
 
   private:
     int dictionary_ = -1;
-    std::string dictionary_path_;
     std::string path_;
     int descriptor_ = -1;
     std::optional<RecordLock> lock_;

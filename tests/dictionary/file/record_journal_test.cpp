@@ -9,9 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "run/run_state.hpp"
 #include "dictionary/file/dictionary_file.hpp"
+#include "dictionary/file/journal_notices.hpp"
 #include "dictionary/file/record_journal.hpp"
+#include "run/run_state.hpp"
 #include "support/headless_test.hpp"
 
 namespace morvex::testing {
