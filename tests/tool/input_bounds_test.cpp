@@ -3,7 +3,6 @@
 // megabytes are each refused with the bound they go past, without reading past it; what lies at
 // a bound is read; and a file of many bad lines gets a screenful of messages and a count.
 #include <functional>
-#include <locale.h>
 #include <unistd.h>
 #include <variant>
 
@@ -212,11 +211,8 @@ TEST_F(InputBoundsTest, ALongFieldIsShortenedInItsMessage) {
 }
 
 TEST_F(InputBoundsTest, TheBoundsAreSaidInCzechUnderACzechLocale) {
-    const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t{});
-    if (utf8 == locale_t{}) GTEST_SKIP() << "no C.UTF-8 locale to point LANGUAGE from";
-    freelocale(utf8);
-    const std::vector<std::string> czech = {"LC_ALL=C.UTF-8", "LANGUAGE=cs",
-                                            "MORVEX_DICT_LOCALEDIR=" MORVEX_DICT_LOCALE_DIR};
+    const std::vector<std::string> czech = czech_messages();
+    if (czech.empty()) GTEST_SKIP() << "no C.UTF-8 locale to point LANGUAGE from";
     const std::string dictionary = sparse("huge.slv", 8 * GIB);
     write_bytes(path("bad.tsv"), repeated("x\n", 25));
     const struct {

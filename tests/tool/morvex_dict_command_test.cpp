@@ -1,13 +1,11 @@
 // The built morvex-dict run on files: the command line, round trip, the program's own bytes,
 // refusals that leave a dictionary alone, the check's report, the names of dictionaries, the
 // files teachers have, and the messages in Czech.
-#include <clocale>
-#include <locale.h>
 #include <optional>
 #include <sys/stat.h>
 
-#include "run/run_state.hpp"
 #include "console/utf8.hpp"
+#include "run/run_state.hpp"
 #include "support/headless_backend.hpp"
 #include "tool_process.hpp"
 
@@ -643,11 +641,8 @@ TEST_F(MorvexDictTest, TheFilesTeachersHaveAreReadOrRefusedWithWhatToDo) {
 
 // Under a Czech locale every message is Czech, the counts in the forms Czech gives them.
 TEST_F(MorvexDictTest, TheMessagesAreCzechUnderACzechLocale) {
-    const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t{});
-    if (utf8 == locale_t{}) GTEST_SKIP() << "no C.UTF-8 locale to point LANGUAGE from";
-    freelocale(utf8);
-    const std::vector<std::string> czech = {"LC_ALL=C.UTF-8", "LANGUAGE=cs",
-                                            "MORVEX_DICT_LOCALEDIR=" MORVEX_DICT_LOCALE_DIR};
+    const std::vector<std::string> czech = czech_messages();
+    if (czech.empty()) GTEST_SKIP() << "no C.UTF-8 locale to point LANGUAGE from";
     write_bytes(path("one.tsv"), "go\tjít\twent\tgone\n");
     write_bytes(path("two.tsv"), tsv_of(FIRST_VERBS));
     std::string five;

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dictionary/file/record_journal.hpp"
@@ -137,8 +136,8 @@ TEST_F(PowerCutLeftoversTest, EveryReaderPutsBackTheRecordTornInPlaceFirst) {
     }
 }
 
-// Root may write any file: the command is then run as an ordinary user, in a child, from a copy in
-// the test's folder, since the build tree may lie where that user may not go.
+// Root may write any file: the command is then run as an ordinary user, through setpriv, from a
+// copy in the test's folder, since the build tree may lie where that user may not go.
 ToolRun run_tool_as_ordinary_user(const std::filesystem::path& folder,
                                   const std::vector<std::string>& args) {
     if (::geteuid() != 0) return run_tool(args);
@@ -146,41 +145,10 @@ ToolRun run_tool_as_ordinary_user(const std::filesystem::path& folder,
     std::filesystem::copy_file(MORVEX_DICT_BINARY, copy,
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(copy, std::filesystem::perms(0755));
-    std::vector<std::string> words{copy.string()};
+    std::vector<std::string> words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                      "--clear-groups", copy.string()};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> settings = {"LC_ALL=C", "LANGUAGE="};
-    for (char** inherited = environ; *inherited != nullptr; ++inherited)
-        if (!std::string_view(*inherited).starts_with("LC_ALL=") &&
-            !std::string_view(*inherited).starts_with("LANGUAGE="))
-            settings.emplace_back(*inherited);
-    std::vector<char*> envp;
-    for (std::string& setting : settings) envp.push_back(setting.data());
-    envp.push_back(nullptr);
-    int ends[2];
-    if (::pipe(ends) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::dup2(nothing, STDOUT_FILENO) < 0 ||
-            ::dup2(ends[1], STDERR_FILENO) < 0)
-            ::_exit(99);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(98);
-    }
-    ::close(ends[1]);
-    ToolRun run;
-    char piece[4096];
-    for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) > 0;)
-        run.err.append(piece, static_cast<std::size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    return run;
+    return run_command(words);
 }
 
 TEST_F(PowerCutLeftoversTest, AReaderThatMayNotPutTheRecordBackRefusesToReadIt) {

@@ -2,11 +2,13 @@
 #include "tool_process.hpp"
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,11 +33,9 @@ bool sets_the_same(const std::vector<std::string>& settings, std::string_view se
                        [&](const std::string& own) { return own.starts_with(name); });
 }
 
-// The tool run to its end, its standard input `input` unless that is -1.
-ToolRun run_to_end(const std::vector<std::string>& args,
-                   const std::vector<std::string>& environment, int input) {
-    std::vector<std::string> words{MORVEX_DICT_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
+// The command run to its end, its standard input `input` unless that is -1.
+ToolRun run_to_end(std::vector<std::string> words, const std::vector<std::string>& environment,
+                   int input) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -71,11 +71,28 @@ ToolRun run_to_end(const std::vector<std::string>& args,
     return run;
 }
 
+std::vector<std::string> tool_words(const std::vector<std::string>& args) {
+    std::vector<std::string> words{MORVEX_DICT_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
 } // namespace
 
 ToolRun run_tool(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment) {
-    return run_to_end(args, environment, -1);
+    return run_to_end(tool_words(args), environment, -1);
+}
+
+ToolRun run_command(const std::vector<std::string>& words) {
+    return run_to_end(words, {}, -1);
+}
+
+std::vector<std::string> czech_messages() {
+    const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t{});
+    if (utf8 == locale_t{}) return {};
+    freelocale(utf8);
+    return {"LC_ALL=C.UTF-8", "LANGUAGE=cs", "MORVEX_DICT_LOCALEDIR=" MORVEX_DICT_LOCALE_DIR};
 }
 
 ToolRun run_tool_fed(const std::vector<std::string>& args, const std::function<void(int)>& feed) {
@@ -90,7 +107,7 @@ ToolRun run_tool_fed(const std::vector<std::string>& args, const std::function<v
         feed(ends[1]);
         close(ends[1]);
     });
-    ToolRun run = run_to_end(args, {}, ends[0]);
+    ToolRun run = run_to_end(tool_words(args), {}, ends[0]);
     close(ends[0]);
     feeder.join();
     return run;

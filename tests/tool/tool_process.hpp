@@ -22,6 +22,14 @@ struct ToolRun {
 ToolRun run_tool(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {});
 
+// Any command, its first word the program's path, with the tool's English messages: for the tool
+// run through another program.
+ToolRun run_command(const std::vector<std::string>& words);
+
+// The settings under which the tool speaks Czech; none where the machine has no C.UTF-8 locale to
+// point LANGUAGE from.
+std::vector<std::string> czech_messages();
+
 // The tool with its standard input read from a pipe, which `feed` writes on a thread of its own:
 // a write fails with EPIPE once the tool has ended, so that a feed that never ends ends then.
 ToolRun run_tool_fed(const std::vector<std::string>& args, const std::function<void(int)>& feed);
