@@ -47,11 +47,6 @@ const char* message_of(JournalDistrust distrust) {
     return "";
 }
 
-// "NAME.slv" of "NAME.slv-journal".
-std::string dictionary_of(const std::string& journal) {
-    return journal.substr(0, journal.size() - journal_path("").size());
-}
-
 std::string user_named(uid_t owner) {
     const passwd* user = ::getpwuid(owner);
     return user != nullptr ? user->pw_name : std::to_string(owner);
@@ -68,7 +63,7 @@ void print_journal_notices() {
     for (const JournalNotice& notice : journals_left_alone()) {
         std::string message = message_of(notice.distrust);
         put(message, "{1}", notice.journal);
-        put(message, "{2}", dictionary_of(notice.journal));
+        put(message, "{2}", dictionary_of_journal(notice.journal));
         put(message, "{3}", user_named(notice.owner));
         std::fprintf(stderr, "morvex: %s\n", message.c_str());
     }

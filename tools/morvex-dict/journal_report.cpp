@@ -126,8 +126,7 @@ std::vector<std::string> orphaned_journals(const std::string& dictionary, const 
     const int held = ::open(dictionary.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     for (const std::string& name : journal_names_in(directory)) {
         const std::string journal = prefix + name;
-        const std::string owner =
-            journal.substr(0, journal.size() - std::string_view("-journal").size());
+        const std::string owner = dictionary_of_journal(journal);
         struct stat status {};
         if (::stat(owner.c_str(), &status) == 0) continue;
         const OrphanContent content =

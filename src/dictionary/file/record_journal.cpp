@@ -266,6 +266,10 @@ std::string journal_path(const std::string& dictionary_path) {
     return dictionary_path + std::string(JOURNAL_SUFFIX);
 }
 
+std::string dictionary_of_journal(const std::string& journal) {
+    return journal.substr(0, journal.size() - JOURNAL_SUFFIX.size());
+}
+
 JournalledRecord::JournalledRecord(int dictionary, const std::string& dictionary_path)
     : dictionary_(dictionary), path_(journal_path(dictionary_path)) {}
 
@@ -277,13 +281,15 @@ JournalledRecord::~JournalledRecord() {
 bool JournalledRecord::hold(const VerbEntry& record, off_t offset) {
     struct stat file {};
     if (::fstat(dictionary_, &file) != 0) return true;
-    OpenJournal opened = open_journal(path_, file, true);
-    if (opened.distrust == JournalDistrust::none && opened.descriptor >= 0 && !opened.writable)
-        opened.distrust = JournalDistrust::read_only;
-    if (opened.distrust != JournalDistrust::none || opened.error != 0) {
+    const OpenJournal opened = open_journal(path_, file, true);
+    // One this user may not write, or even open, is as good as none for the record.
+    const bool unwritable = opened.error != 0 || (opened.descriptor >= 0 && !opened.writable);
+    const JournalDistrust distrust = opened.distrust != JournalDistrust::none ? opened.distrust
+                                     : unwritable ? JournalDistrust::read_only
+                                                  : JournalDistrust::none;
+    if (distrust != JournalDistrust::none) {
         if (opened.descriptor >= 0) ::close(opened.descriptor);
-        note_left_alone(path_, opened.error != 0 ? JournalDistrust::read_only : opened.distrust,
-                        opened.owner);
+        note_left_alone(path_, distrust, opened.owner);
         return true;
     }
     if (opened.descriptor < 0) return true;

@@ -16,6 +16,8 @@ namespace morvex {
 // "NAME.slv-journal" beside "NAME.slv": it ends in no ".slv", so no one takes it for a dictionary,
 // and it is none of morvex-dict's "NAME.slv.XXXXXX" files.
 std::string journal_path(const std::string& dictionary_path);
+// The dictionary a journal's name belongs to: "NAME.slv" of "NAME.slv-journal".
+std::string dictionary_of_journal(const std::string& journal);
 
 // What stands under a journal's name that no journal of this dictionary may be. Such a file is
 // never applied, written or emptied: a FIFO would block the writer, a hard link would carry the
