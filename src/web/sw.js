@@ -2,13 +2,13 @@
 // so a new version installs beside the old one and takes over, removing it, once no page of the
 // old one is open.
 const CACHE = "morvex-@SITE_DIGEST@";
-const FILES = [@SITE_FILES@];
+const SITE_FILES = [@SITE_FILES@];
 // Fetched only when the page asks for them, then kept like the others, so they work offline too.
 const LATER = [@SITE_LATER_FILES@];
 
 self.addEventListener("install", (event) => {
   // Straight from the server, not from the HTTP cache, which may still hold the old version.
-  const requests = FILES.map((file) => new Request(file, { cache: "reload" }));
+  const requests = SITE_FILES.map((file) => new Request(file, { cache: "reload" }));
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)));
 });
 

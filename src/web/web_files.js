@@ -1,11 +1,11 @@
 // The browser edition's files: the program's POSIX calls answered over a tree of paths in the
-// page's memory, whose dictionary folder is kept in the browser's IndexedDB between visits. It
+// page's memory, whose dictionary folder the page keeps in the browser's storage (file_store.js). It
 // takes the place of emscripten's own file system, which alone weighs more than the site may; the
 // program asks no more of files than what is here (no links, no locks another process could hold).
 
 mergeInto(LibraryManager.library, {
-  $FILES__postset: "FILES.start();",
-  $FILES: {
+  $FILE_TREE__postset: "FILE_TREE.start();",
+  $FILE_TREE: {
     // Every folder and file by its absolute path. A file's bytes may run past its size.
     nodes: null,
     lastIno: 0,
@@ -13,25 +13,23 @@ mergeInto(LibraryManager.library, {
     // The open descriptors, each its node (held while open, even once unlinked or renamed over),
     // flags and position; 0 to 2 are the standard streams.
     streams: null,
-    // The folder kept in IndexedDB, its paths changed since the last save, and the save running.
+    // The folder the page keeps in the browser's storage, and its paths changed since it last
+    // took them.
     kept: null,
-    database: null,
     changed: null,
-    saving: null,
-    saveAgain: false,
 
     start: function () {
-      FILES.nodes = new Map();
-      FILES.streams = [];
-      FILES.changed = new Set();
-      FILES.printing = ["", "", ""];
-      FILES.add("/", true);
-      FILES.add("/tmp", true);
+      FILE_TREE.nodes = new Map();
+      FILE_TREE.streams = [];
+      FILE_TREE.changed = new Set();
+      FILE_TREE.printing = ["", "", ""];
+      FILE_TREE.add("/", true);
+      FILE_TREE.add("/tmp", true);
     },
 
     absolute: function (path) {
       const parts = [];
-      for (const part of (path.startsWith("/") ? path : FILES.cwd + "/" + path).split("/")) {
+      for (const part of (path.startsWith("/") ? path : FILE_TREE.cwd + "/" + path).split("/")) {
         if (part === "..") parts.pop();
         else if (part !== "" && part !== ".") parts.push(part);
       }
@@ -39,7 +37,7 @@ mergeInto(LibraryManager.library, {
     },
 
     pathAt: function (pointer) {
-      return FILES.absolute(UTF8ToString(pointer));
+      return FILE_TREE.absolute(UTF8ToString(pointer));
     },
 
     parentOf: function (path) {
@@ -48,15 +46,15 @@ mergeInto(LibraryManager.library, {
 
     // The folder a new entry at `path` goes in, or the error that keeps it out.
     parentFolder: function (path) {
-      const parent = FILES.nodes.get(FILES.parentOf(path));
+      const parent = FILE_TREE.nodes.get(FILE_TREE.parentOf(path));
       if (!parent) return -{{{ cDefine("ENOENT") }}};
       return parent.directory ? parent : -{{{ cDefine("ENOTDIR") }}};
     },
 
     add: function (path, directory) {
-      const node = { directory, path, ino: ++FILES.lastIno, bytes: new Uint8Array(0), size: 0 };
-      FILES.nodes.set(path, node);
-      FILES.changedAt(path);
+      const node = { directory, path, ino: ++FILE_TREE.lastIno, bytes: new Uint8Array(0), size: 0 };
+      FILE_TREE.nodes.set(path, node);
+      FILE_TREE.changedAt(path);
       return node;
     },
 
@@ -64,36 +62,36 @@ mergeInto(LibraryManager.library, {
     // (and the scratch folder's are not meant to), so a dictionary elsewhere is refused before
     // anything is written, as a folder the learner may not write to is on a terminal.
     keepable: function (path) {
-      const parent = FILES.parentOf(path);
-      return FILES.kept === null || parent === FILES.kept || parent === "/tmp";
+      const parent = FILE_TREE.parentOf(path);
+      return FILE_TREE.kept === null || parent === FILE_TREE.kept || parent === "/tmp";
     },
 
     changedAt: function (path) {
-      const kept = FILES.kept;
-      if (kept !== null && path.startsWith(kept + "/")) FILES.changed.add(path);
+      const kept = FILE_TREE.kept;
+      if (kept !== null && path.startsWith(kept + "/")) FILE_TREE.changed.add(path);
     },
 
     hasChildren: function (path) {
-      for (const other of FILES.nodes.keys()) if (other.startsWith(path + "/")) return true;
+      for (const other of FILE_TREE.nodes.keys()) if (other.startsWith(path + "/")) return true;
       return false;
     },
 
     // The text printed on the standard output or error, passed on a whole line at a time.
     printing: null,
     print: function (fd, text) {
-      const lines = (FILES.printing[fd] + text).split("\n");
-      FILES.printing[fd] = lines.pop();
+      const lines = (FILE_TREE.printing[fd] + text).split("\n");
+      FILE_TREE.printing[fd] = lines.pop();
       for (const line of lines) (fd === 1 ? out : err)(line);
     },
 
     stream: function (fd) {
-      return fd >= 3 ? FILES.streams[fd] : undefined;
+      return fd >= 3 ? FILE_TREE.streams[fd] : undefined;
     },
 
     open: function (node, flags) {
       let fd = 3;
-      while (FILES.streams[fd]) ++fd;
-      FILES.streams[fd] = { node, flags, position: 0 };
+      while (FILE_TREE.streams[fd]) ++fd;
+      FILE_TREE.streams[fd] = { node, flags, position: 0 };
       return fd;
     },
 
@@ -106,7 +104,7 @@ mergeInto(LibraryManager.library, {
         node.bytes.fill(0, node.size, size);
       }
       node.size = size;
-      FILES.changedAt(node.path);
+      FILE_TREE.changedAt(node.path);
     },
 
     // The bytes of the buffers an iovec array names, read or written at `position`; the count.
@@ -117,9 +115,9 @@ mergeInto(LibraryManager.library, {
         const length = {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
         const at = position + done;
         if (writing) {
-          if (at + length > node.size) FILES.resize(node, at + length);
+          if (at + length > node.size) FILE_TREE.resize(node, at + length);
           node.bytes.set(HEAPU8.subarray(pointer, pointer + length), at);
-          FILES.changedAt(node.path);
+          FILE_TREE.changedAt(node.path);
           done += length;
         } else {
           const got = Math.max(0, Math.min(length, node.size - at));
@@ -148,104 +146,49 @@ mergeInto(LibraryManager.library, {
       return 0;
     },
 
-    // ---- For the page: the kept folder, and whole files in and out ----
+    // ---- For the page: whole files in and out, the kept folder's changes ----
 
-    // Makes `folder` the kept one and fills it from IndexedDB; resolves once it is there.
+    // Makes `folder` the kept one: what changes in it is what the page saves (file_store.js).
     keep: function (folder) {
-      if (!FILES.nodes.has(folder)) FILES.add(folder, true);
-      FILES.kept = folder;
-      return new Promise((resolve, reject) => {
-        const opening = indexedDB.open("morvex", 1);
-        opening.onupgradeneeded = () => opening.result.createObjectStore("files");
-        opening.onerror = () => reject(opening.error);
-        opening.onsuccess = () => {
-          FILES.database = opening.result;
-          const store = FILES.database.transaction("files").objectStore("files");
-          const reading = store.openCursor();
-          reading.onerror = () => reject(reading.error);
-          reading.onsuccess = () => {
-            const cursor = reading.result;
-            if (!cursor) return resolve();
-            const path = String(cursor.key);
-            if (path.startsWith(folder + "/") && !FILES.nodes.has(path)) {
-              const node = FILES.add(path, false);
-              node.bytes = new Uint8Array(cursor.value);
-              node.size = node.bytes.length;
-            }
-            cursor.continue();
-          };
-        };
-      }).finally(() => FILES.changed.clear());
+      if (!FILE_TREE.nodes.has(folder)) FILE_TREE.add(folder, true);
+      FILE_TREE.kept = folder;
     },
 
-    // Writes what changed in the kept folder to IndexedDB; a save asked for meanwhile follows it.
-    save: function () {
-      if (FILES.saving) {
-        FILES.saveAgain = true;
-        return FILES.saving;
-      }
-      FILES.saving = FILES.saveChanged().finally(() => {
-        FILES.saving = null;
-        if (FILES.saveAgain) {
-          FILES.saveAgain = false;
-          return FILES.save();
-        }
-      });
-      return FILES.saving;
-    },
-
-    saveChanged: function () {
-      if (!FILES.database || FILES.changed.size === 0) return Promise.resolve();
-      const changed = [...FILES.changed];
-      FILES.changed.clear();
-      return new Promise((resolve, reject) => {
-        // Committed to disk before it counts as saved, where the browser lets a page ask that.
-        const transaction = FILES.database.transaction("files", "readwrite", {
-          durability: "strict",
-        });
-        const store = transaction.objectStore("files");
-        for (const path of changed) {
-          const node = FILES.nodes.get(path);
-          if (node && !node.directory) store.put(node.bytes.slice(0, node.size), path);
-          else store.delete(path);
-        }
-        transaction.oncomplete = () => resolve();
-        transaction.onerror = transaction.onabort = () => {
-          for (const path of changed) FILES.changed.add(path);
-          reject(transaction.error);
-        };
-      });
+    // What a sync waits for: the page's save of the kept folder, which it puts here; without a
+    // page there is nothing to wait for.
+    saved: function () {
+      return Promise.resolve();
     },
 
     exists: function (path) {
-      return FILES.nodes.has(FILES.absolute(path));
+      return FILE_TREE.nodes.has(FILE_TREE.absolute(path));
     },
 
     readFile: function (path) {
-      const node = FILES.nodes.get(FILES.absolute(path));
+      const node = FILE_TREE.nodes.get(FILE_TREE.absolute(path));
       return node && !node.directory ? node.bytes.slice(0, node.size) : null;
     },
 
     writeFile: function (path, bytes) {
-      path = FILES.absolute(path);
-      const node = FILES.nodes.get(path) || FILES.add(path, false);
+      path = FILE_TREE.absolute(path);
+      const node = FILE_TREE.nodes.get(path) || FILE_TREE.add(path, false);
       node.bytes = new Uint8Array(bytes);
       node.size = node.bytes.length;
-      FILES.changedAt(path);
+      FILE_TREE.changedAt(path);
     },
 
     removeFile: function (path) {
-      path = FILES.absolute(path);
-      FILES.nodes.delete(path);
-      FILES.changedAt(path);
+      path = FILE_TREE.absolute(path);
+      FILE_TREE.nodes.delete(path);
+      FILE_TREE.changedAt(path);
     },
 
     // The names of the files (not folders) in `folder`.
     fileNames: function (folder) {
-      folder = FILES.absolute(folder);
+      folder = FILE_TREE.absolute(folder);
       const names = [];
-      FILES.nodes.forEach((node, path) => {
-        if (!node.directory && FILES.parentOf(path) === folder)
+      FILE_TREE.nodes.forEach((node, path) => {
+        if (!node.directory && FILE_TREE.parentOf(path) === folder)
           names.push(path.slice(folder.length + 1));
       });
       return names;
@@ -254,43 +197,43 @@ mergeInto(LibraryManager.library, {
 
   // ---- The program's calls: a negative errno for a failed system call, a WASI errno else ----
 
-  __syscall_open__deps: ["$FILES"],
+  __syscall_open__deps: ["$FILE_TREE"],
   __syscall_open: function (pathPointer, flags, varargs) {
-    const path = FILES.pathAt(pathPointer);
-    let node = FILES.nodes.get(path);
+    const path = FILE_TREE.pathAt(pathPointer);
+    let node = FILE_TREE.nodes.get(path);
     const creating = flags & {{{ cDefine("O_CREAT") }}};
     const writing = (flags & {{{ cDefine("O_ACCMODE") }}}) !== {{{ cDefine("O_RDONLY") }}};
     if (node && creating && flags & {{{ cDefine("O_EXCL") }}}) return -{{{ cDefine("EEXIST") }}};
     if (!node) {
       if (!creating) return -{{{ cDefine("ENOENT") }}};
-      const parent = FILES.parentFolder(path);
+      const parent = FILE_TREE.parentFolder(path);
       if (typeof parent === "number") return parent;
-      if (!FILES.keepable(path)) return -{{{ cDefine("EACCES") }}};
-      node = FILES.add(path, false);
+      if (!FILE_TREE.keepable(path)) return -{{{ cDefine("EACCES") }}};
+      node = FILE_TREE.add(path, false);
     } else if (node.directory && writing) {
       return -{{{ cDefine("EISDIR") }}};
     } else if (!node.directory && flags & {{{ cDefine("O_DIRECTORY") }}}) {
       return -{{{ cDefine("ENOTDIR") }}};
     }
-    if (!node.directory && writing && flags & {{{ cDefine("O_TRUNC") }}}) FILES.resize(node, 0);
-    return FILES.open(node, flags);
+    if (!node.directory && writing && flags & {{{ cDefine("O_TRUNC") }}}) FILE_TREE.resize(node, 0);
+    return FILE_TREE.open(node, flags);
   },
 
-  fd_close__deps: ["$FILES"],
+  fd_close__deps: ["$FILE_TREE"],
   fd_close: function (fd) {
     if (fd < 3) return 0;
-    if (!FILES.stream(fd)) return {{{ cDefine("EBADF") }}};
-    delete FILES.streams[fd];
+    if (!FILE_TREE.stream(fd)) return {{{ cDefine("EBADF") }}};
+    delete FILE_TREE.streams[fd];
     return 0;
   },
 
-  fd_read__deps: ["$FILES"],
+  fd_read__deps: ["$FILE_TREE"],
   fd_read: function (fd, iov, iovcnt, pnum) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     let got = 0;
     if (stream) {
       if (stream.node.directory) return {{{ cDefine("EISDIR") }}};
-      got = FILES.transfer(stream.node, iov, iovcnt, stream.position, false);
+      got = FILE_TREE.transfer(stream.node, iov, iovcnt, stream.position, false);
       stream.position += got;
     } else if (fd !== 0) {
       return {{{ cDefine("EBADF") }}};
@@ -301,21 +244,21 @@ mergeInto(LibraryManager.library, {
 
   // What the program prints goes to emscripten's out and err by lines: the page silences both,
   // since it shows only the screen.
-  fd_write__deps: ["$FILES"],
+  fd_write__deps: ["$FILE_TREE"],
   fd_write: function (fd, iov, iovcnt, pnum) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     let put = 0;
     if (stream) {
       if ((stream.flags & {{{ cDefine("O_ACCMODE") }}}) === {{{ cDefine("O_RDONLY") }}})
         return {{{ cDefine("EBADF") }}};
       if (stream.flags & {{{ cDefine("O_APPEND") }}}) stream.position = stream.node.size;
-      put = FILES.transfer(stream.node, iov, iovcnt, stream.position, true);
+      put = FILE_TREE.transfer(stream.node, iov, iovcnt, stream.position, true);
       stream.position += put;
     } else if (fd === 1 || fd === 2) {
       for (let index = 0; index < iovcnt; ++index) {
         const pointer = {{{ makeGetValue("iov", "index * 8", "i32") }}};
         const length = {{{ makeGetValue("iov", "index * 8 + 4", "i32") }}};
-        FILES.print(fd, UTF8ArrayToString(HEAPU8, pointer, length));
+        FILE_TREE.print(fd, UTF8ArrayToString(HEAPU8, pointer, length));
         put += length;
       }
     } else {
@@ -325,30 +268,30 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  fd_pread__deps: ["$FILES"],
+  fd_pread__deps: ["$FILE_TREE"],
   fd_pread: function (fd, iov, iovcnt, offsetLow, offsetHigh, pnum) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream) return {{{ cDefine("EBADF") }}};
     if (stream.node.directory) return {{{ cDefine("EISDIR") }}};
-    const got = FILES.transfer(stream.node, iov, iovcnt, offsetLow >>> 0, false);
+    const got = FILE_TREE.transfer(stream.node, iov, iovcnt, offsetLow >>> 0, false);
     {{{ makeSetValue("pnum", 0, "got", "i32") }}};
     return offsetHigh === 0 ? 0 : {{{ cDefine("EFBIG") }}};
   },
 
-  fd_pwrite__deps: ["$FILES"],
+  fd_pwrite__deps: ["$FILE_TREE"],
   fd_pwrite: function (fd, iov, iovcnt, offsetLow, offsetHigh, pnum) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream || (stream.flags & {{{ cDefine("O_ACCMODE") }}}) === {{{ cDefine("O_RDONLY") }}})
       return {{{ cDefine("EBADF") }}};
     if (offsetHigh !== 0 || offsetLow < 0) return {{{ cDefine("EFBIG") }}};
-    const put = FILES.transfer(stream.node, iov, iovcnt, offsetLow, true);
+    const put = FILE_TREE.transfer(stream.node, iov, iovcnt, offsetLow, true);
     {{{ makeSetValue("pnum", 0, "put", "i32") }}};
     return 0;
   },
 
-  fd_seek__deps: ["$FILES"],
+  fd_seek__deps: ["$FILE_TREE"],
   fd_seek: function (fd, offsetLow, offsetHigh, whence, newOffset) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream) return {{{ cDefine("ESPIPE") }}};
     // The two halves of a 64-bit offset, the low one unsigned (a step back has both negative).
     const offset = (offsetLow >>> 0) + offsetHigh * 4294967296;
@@ -365,11 +308,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // A sync waits until the kept folder is saved, so that what the program wrote survives the page.
-  fd_sync__deps: ["$FILES", "$Asyncify"],
+  fd_sync__deps: ["$FILE_TREE", "$Asyncify"],
   fd_sync: function (fd) {
-    if (fd >= 3 && !FILES.stream(fd)) return {{{ cDefine("EBADF") }}};
+    if (fd >= 3 && !FILE_TREE.stream(fd)) return {{{ cDefine("EBADF") }}};
     return Asyncify.handleSleep((wakeUp) =>
-      FILES.save().then(
+      FILE_TREE.saved().then(
         () => wakeUp(0),
         () => wakeUp({{{ cDefine("EIO") }}}),
       ),
@@ -381,9 +324,9 @@ mergeInto(LibraryManager.library, {
     return -_fd_sync(fd);
   },
 
-  fd_fdstat_get__deps: ["$FILES"],
+  fd_fdstat_get__deps: ["$FILE_TREE"],
   fd_fdstat_get: function (fd, pbuf) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream && fd > 2) return {{{ cDefine("EBADF") }}};
     const type = !stream
       ? {{{ cDefine("__WASI_FILETYPE_CHARACTER_DEVICE") }}}
@@ -401,9 +344,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // No lock is ever held by another: one page, one program.
-  __syscall_fcntl64__deps: ["$FILES"],
+  __syscall_fcntl64__deps: ["$FILE_TREE"],
   __syscall_fcntl64: function (fd, command, varargs) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream) return -{{{ cDefine("EBADF") }}};
     if (command === {{{ cDefine("F_GETFL") }}}) return stream.flags;
     if (command === {{{ cDefine("F_GETLK") }}}) {
@@ -413,19 +356,19 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  __syscall_ftruncate64__deps: ["$FILES"],
+  __syscall_ftruncate64__deps: ["$FILE_TREE"],
   __syscall_ftruncate64: function (fd, lengthLow, lengthHigh) {
-    const stream = FILES.stream(fd);
+    const stream = FILE_TREE.stream(fd);
     if (!stream || stream.node.directory) return -{{{ cDefine("EBADF") }}};
     if (lengthHigh !== 0 || lengthLow < 0) return -{{{ cDefine("EFBIG") }}};
-    FILES.resize(stream.node, lengthLow);
+    FILE_TREE.resize(stream.node, lengthLow);
     return 0;
   },
 
-  __syscall_stat64__deps: ["$FILES"],
+  __syscall_stat64__deps: ["$FILE_TREE"],
   __syscall_stat64: function (pathPointer, buf) {
-    const node = FILES.nodes.get(FILES.pathAt(pathPointer));
-    return node ? FILES.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
+    const node = FILE_TREE.nodes.get(FILE_TREE.pathAt(pathPointer));
+    return node ? FILE_TREE.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
   },
 
   __syscall_lstat64__deps: ["__syscall_stat64"],
@@ -433,94 +376,96 @@ mergeInto(LibraryManager.library, {
     return ___syscall_stat64(pathPointer, buf);
   },
 
-  __syscall_fstat64__deps: ["$FILES"],
+  __syscall_fstat64__deps: ["$FILE_TREE"],
   __syscall_fstat64: function (fd, buf) {
-    const stream = FILES.stream(fd);
-    return stream ? FILES.statInto(stream.node, buf) : -{{{ cDefine("EBADF") }}};
+    const stream = FILE_TREE.stream(fd);
+    return stream ? FILE_TREE.statInto(stream.node, buf) : -{{{ cDefine("EBADF") }}};
   },
 
-  __syscall_fstatat64__deps: ["$FILES", "__syscall_fstat64"],
+  __syscall_fstatat64__deps: ["$FILE_TREE", "__syscall_fstat64"],
   __syscall_fstatat64: function (dirfd, pathPointer, buf, flags) {
     const path = UTF8ToString(pathPointer);
     if (path === "" && flags & {{{ cDefine("AT_EMPTY_PATH") }}})
       return ___syscall_fstat64(dirfd, buf);
-    let folder = FILES.cwd;
+    let folder = FILE_TREE.cwd;
     if (dirfd !== {{{ cDefine("AT_FDCWD") }}} && !path.startsWith("/")) {
-      const stream = FILES.stream(dirfd);
+      const stream = FILE_TREE.stream(dirfd);
       if (!stream) return -{{{ cDefine("EBADF") }}};
       folder = stream.node.path;
     }
-    const node = FILES.nodes.get(FILES.absolute(path.startsWith("/") ? path : folder + "/" + path));
-    return node ? FILES.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
+    const node = FILE_TREE.nodes.get(
+      FILE_TREE.absolute(path.startsWith("/") ? path : folder + "/" + path),
+    );
+    return node ? FILE_TREE.statInto(node, buf) : -{{{ cDefine("ENOENT") }}};
   },
 
-  __syscall_chmod__deps: ["$FILES"],
+  __syscall_chmod__deps: ["$FILE_TREE"],
   __syscall_chmod: function (pathPointer, mode) {
-    return FILES.nodes.has(FILES.pathAt(pathPointer)) ? 0 : -{{{ cDefine("ENOENT") }}};
+    return FILE_TREE.nodes.has(FILE_TREE.pathAt(pathPointer)) ? 0 : -{{{ cDefine("ENOENT") }}};
   },
 
-  __syscall_fchmod__deps: ["$FILES"],
+  __syscall_fchmod__deps: ["$FILE_TREE"],
   __syscall_fchmod: function (fd, mode) {
-    return FILES.stream(fd) ? 0 : -{{{ cDefine("EBADF") }}};
+    return FILE_TREE.stream(fd) ? 0 : -{{{ cDefine("EBADF") }}};
   },
 
-  __syscall_mkdir__deps: ["$FILES"],
+  __syscall_mkdir__deps: ["$FILE_TREE"],
   __syscall_mkdir: function (pathPointer, mode) {
-    const path = FILES.pathAt(pathPointer);
-    if (FILES.nodes.has(path)) return -{{{ cDefine("EEXIST") }}};
-    const parent = FILES.parentFolder(path);
+    const path = FILE_TREE.pathAt(pathPointer);
+    if (FILE_TREE.nodes.has(path)) return -{{{ cDefine("EEXIST") }}};
+    const parent = FILE_TREE.parentFolder(path);
     if (typeof parent === "number") return parent;
-    FILES.add(path, true);
+    FILE_TREE.add(path, true);
     return 0;
   },
 
-  __syscall_rmdir__deps: ["$FILES"],
+  __syscall_rmdir__deps: ["$FILE_TREE"],
   __syscall_rmdir: function (pathPointer) {
-    const path = FILES.pathAt(pathPointer);
-    const node = FILES.nodes.get(path);
+    const path = FILE_TREE.pathAt(pathPointer);
+    const node = FILE_TREE.nodes.get(path);
     if (!node) return -{{{ cDefine("ENOENT") }}};
     if (!node.directory) return -{{{ cDefine("ENOTDIR") }}};
-    if (FILES.hasChildren(path)) return -{{{ cDefine("ENOTEMPTY") }}};
-    if (path === "/" || path === FILES.kept) return -{{{ cDefine("EBUSY") }}};
-    FILES.nodes.delete(path);
+    if (FILE_TREE.hasChildren(path)) return -{{{ cDefine("ENOTEMPTY") }}};
+    if (path === "/" || path === FILE_TREE.kept) return -{{{ cDefine("EBUSY") }}};
+    FILE_TREE.nodes.delete(path);
     return 0;
   },
 
-  __syscall_unlink__deps: ["$FILES"],
+  __syscall_unlink__deps: ["$FILE_TREE"],
   __syscall_unlink: function (pathPointer) {
-    const path = FILES.pathAt(pathPointer);
-    const node = FILES.nodes.get(path);
+    const path = FILE_TREE.pathAt(pathPointer);
+    const node = FILE_TREE.nodes.get(path);
     if (!node) return -{{{ cDefine("ENOENT") }}};
     if (node.directory) return -{{{ cDefine("EISDIR") }}};
-    FILES.removeFile(path);
+    FILE_TREE.removeFile(path);
     node.path = null;
     return 0;
   },
 
   // A file takes the new name at once, in place of any file that had it; a folder only when empty.
-  __syscall_rename__deps: ["$FILES"],
+  __syscall_rename__deps: ["$FILE_TREE"],
   __syscall_rename: function (fromPointer, toPointer) {
-    const from = FILES.pathAt(fromPointer);
-    const to = FILES.pathAt(toPointer);
-    const node = FILES.nodes.get(from);
+    const from = FILE_TREE.pathAt(fromPointer);
+    const to = FILE_TREE.pathAt(toPointer);
+    const node = FILE_TREE.nodes.get(from);
     if (!node) return -{{{ cDefine("ENOENT") }}};
     if (from === to) return 0;
-    const parent = FILES.parentFolder(to);
+    const parent = FILE_TREE.parentFolder(to);
     if (typeof parent === "number") return parent;
-    const replaced = FILES.nodes.get(to);
+    const replaced = FILE_TREE.nodes.get(to);
     if (node.directory) {
-      if (FILES.hasChildren(from)) return -{{{ cDefine("EXDEV") }}};
-      if (replaced && (!replaced.directory || FILES.hasChildren(to)))
+      if (FILE_TREE.hasChildren(from)) return -{{{ cDefine("EXDEV") }}};
+      if (replaced && (!replaced.directory || FILE_TREE.hasChildren(to)))
         return -{{{ cDefine("ENOTEMPTY") }}};
     } else if (replaced && replaced.directory) {
       return -{{{ cDefine("EISDIR") }}};
     }
     if (replaced) replaced.path = null;
-    FILES.nodes.delete(from);
-    FILES.nodes.set(to, node);
+    FILE_TREE.nodes.delete(from);
+    FILE_TREE.nodes.set(to, node);
     node.path = to;
-    FILES.changedAt(from);
-    FILES.changedAt(to);
+    FILE_TREE.changedAt(from);
+    FILE_TREE.changedAt(to);
     return 0;
   },
 });

@@ -1,6 +1,6 @@
 // What ESLint holds the browser edition's scripts and their tests to (lint.mjs runs it): the
 // rules that catch faults, and each script's setting: a module in node, a test that hands
-// functions to the page, the page's scripts the build joins, a worker, an emscripten library.
+// functions to the page, the page's modules, a worker, an emscripten library.
 import fs from "node:fs";
 import path from "node:path";
 
@@ -8,29 +8,12 @@ import js from "@eslint/js";
 import importPlugin from "eslint-plugin-import";
 import globals from "globals";
 
-import { joinedScope, template } from "./processors.mjs";
+import { template } from "./processors.mjs";
 import { SOURCE_ROOT } from "./sources.mjs";
 
-const PAGE = path.join(SOURCE_ROOT, "src/web/page");
-const pageScripts = () =>
-  fs
-    .readdirSync(PAGE)
-    .filter((name) => name.endsWith(".js"))
-    .map((name) => path.join(PAGE, name));
-
-// What emscripten's runtime gives the scripts it puts before its code (--pre-js).
+// What emscripten's runtime gives the code of a library (--js-library) beside it.
 const EMSCRIPTEN_RUNTIME = Object.fromEntries(
-  [
-    "Module",
-    "FILES",
-    "HEAPU8",
-    "UTF8ToString",
-    "allocateUTF8OnStack",
-    "stackSave",
-    "stackRestore",
-    "addRunDependency",
-    "removeRunDependency",
-  ].map((name) => [name, "readonly"]),
+  ["Module", "HEAPU8", "UTF8ToString"].map((name) => [name, "readonly"]),
 );
 // What an emscripten library (--js-library) is written with: the library it merges into, the
 // macros of its preprocessor, which the masks leave as calls, the runtime's printing and text;
@@ -72,8 +55,7 @@ export default [
       "no-unmodified-loop-condition": "error",
       "no-unreachable-loop": "error",
       "no-useless-assignment": "error",
-      // Modules only: a cycle, a relative import of a file or a name that is not there. The page's
-      // scripts are joined by the build for now; once they are modules, these hold for them too.
+      // Modules: a cycle, a relative import of a file or a name that is not there.
       "import/no-cycle": ["error", { ignoreExternal: true }],
       "import/no-unresolved": ["error", { ignore: ["^[^.]"] }],
       "import/named": "error",
@@ -102,19 +84,11 @@ export default [
     files: ["tests/web/reference_page/*.js"],
     languageOptions: { sourceType: "script", globals: globals.browser },
   },
+  // The page's modules, which the build bundles; program.js alone names emscripten's runtime,
+  // in a comment of its own.
   {
     files: ["src/web/page/*.js"],
-    processor: joinedScope((file) => pageScripts().filter((other) => other !== path.resolve(file))),
-    languageOptions: {
-      sourceType: "script",
-      globals: { ...globals.browser, ...EMSCRIPTEN_RUNTIME },
-    },
-  },
-  // The sharing, joined with the QR encoder the build puts before it.
-  {
-    files: ["src/web/share.js"],
-    processor: joinedScope(() => []),
-    languageOptions: { sourceType: "script", globals: { ...globals.browser, qrcode: "readonly" } },
+    languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {
     files: ["src/web/sw.js"],

@@ -2,11 +2,13 @@
 // the browser can keep, so a name imported, downloaded or typed at a prompt is the same name.
 // The program's own screens meet the same rule in the file layer, which creates no file outside
 // the dictionaries' folder.
+import { cp852Byte } from "./program.js";
+
 // The typed name holds 255 code page bytes, ".slv" among them.
-const NAME_LIMIT = 251;
+export const NAME_LIMIT = 251;
 
 // Why `name` is no dictionary's name, or null.
-function nameProblem(name) {
+export function nameProblem(name) {
   if (name === "") return "Zadejte název slovníku.";
   if ([...name].length > NAME_LIMIT) return `Název smí mít nejvýše ${NAME_LIMIT} znaků.`;
   if (/[/\\]/.test(name))
@@ -20,12 +22,12 @@ function nameProblem(name) {
 }
 
 function typable(character) {
-  return Module["_morvex_cp852_byte"](character.codePointAt(0)) >= 0;
+  return cp852Byte(character) >= 0;
 }
 
 // The name a file suggests: its own without the extension, every character the rule refuses
 // made "_", so that the suggestion always passes.
-function suggestedName(fileName) {
+export function suggestedName(fileName) {
   let name = fileName.replace(/\.(slv|tsv|txt|csv)$/i, "").replace(/^\.+/, "");
   name = [...name]
     .map((character) =>
@@ -39,7 +41,7 @@ function suggestedName(fileName) {
 }
 
 // "1 sloveso", "3 slovesa", "12 sloves", as Czech counts them; `by` the instrumental, "30 slovesy".
-function verbs(count, by = false) {
+export function verbs(count, by = false) {
   if (by) return count === 1 ? "1 slovesem" : `${count} slovesy`;
   if (count === 1) return "1 sloveso";
   return count >= 2 && count <= 4 ? `${count} slovesa` : `${count} sloves`;

@@ -3,13 +3,15 @@
 // browser's lock on them for as long as it is open, and a tab opened beside it waits until the
 // learner takes them over there, which stops the first tab. A tab that takes them over loads them
 // afresh, with everything the other tab wrote, so no record of either is lost.
+import { byId } from "./dom.js";
+import { stopSaving } from "./file_store.js";
+import { update } from "./page_state.js";
+
 const OWNER_LOCK = "morvex-slovniky";
 // Set across the reload of a stopped tab whose learner takes the dictionaries back.
 const TAKE_OVER_MARK = "morvex-prevzit";
 
-const owner = {
-  lost: false,
-
+export const owner = {
   // Resolves once this tab owns the dictionaries. Without the browser's locks (older browsers)
   // every tab does, as before.
   claim() {
@@ -43,8 +45,8 @@ const owner = {
 
   // Another tab took the dictionaries over: this one neither saves nor passes keys on any more.
   stop() {
-    this.lost = true;
-    FILES.database = null;
+    stopSaving();
+    update({ lost: true });
     this.offer("Slovníky teď používá jiná záložka; tady je program zastavený.", () => {
       window.sessionStorage.setItem(TAKE_OVER_MARK, "1");
       location.reload();

@@ -1,6 +1,6 @@
 // The PC speaker on Web Audio: a square wave whose every change is scheduled on the audio clock,
 // so each note lasts exactly its time, and the program's waits paced by that clock.
-const speaker = {
+export const speaker = {
   context: null,
   oscillator: null,
   // The audio time the tones have been scheduled up to: where the next change of the tone goes,

@@ -1,7 +1,9 @@
 // Handing a dictionary over, loaded the first time one is shared: its link to copy, the system's
 // share sheet where the browser has one, and the link as a QR code on a canvas, sharp enough for
-// a projector and a phone's camera across the classroom. The build puts qrcode-generator's
-// encoder before this, in the same function.
+// a projector and a phone's camera across the classroom.
+/*! The QR codes by qrcode-generator, Copyright (c) 2009 Kazuhiko Arase, under the MIT license:
+    http://www.opensource.org/licenses/mit-license.php */
+import qrcode from "qrcode-generator";
 
 // A phone's camera reads a code up to this version from the back of a classroom when a
 // projector shows it; larger ones need it held close. morvex-dict link --qr draws the same.
@@ -66,7 +68,7 @@ function button(id, text, click) {
 }
 
 // Into `box`: the link to the dictionary `name` of `count` verbs, its buttons and its code.
-window["morvexShare"] = (box, name, count, link) => {
+export function showSharing(box, name, count, link) {
   const status = element("p", { id: "share-status" });
   status.setAttribute("role", "status");
   const field = element("input", { id: "share-link", type: "text", readOnly: true, value: link });
@@ -101,4 +103,4 @@ window["morvexShare"] = (box, name, count, link) => {
   box.replaceChildren(...parts);
   box.hidden = false;
   box.scrollIntoView({ block: "nearest" });
-};
+}

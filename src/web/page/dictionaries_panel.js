@@ -1,0 +1,234 @@
+// The dictionaries panel over the page, opened from its button: a dictionary imported from a
+// .slv or .tsv file or from a link, downloaded as either or shared, only while the main menu
+// waits for its key (as the program tells it), never under a screen that holds one open.
+import { exportTsv, importRecords } from "./dictionary_codec.js";
+import { byId } from "./dom.js";
+import { focusKeys } from "./keys.js";
+import { dictionaryLink, linkedDictionary } from "./link.js";
+import { nameProblem, suggestedName, verbs } from "./names.js";
+import { menuWaits, subscribe } from "./page_state.js";
+import { fileTree } from "./program.js";
+import { dictionaryNames, saveDictionaries } from "./storage.js";
+
+const RECORD_SIZE = 52;
+const NOT_NOW = "Slovník lze nahrát, jen když čeká hlavní menu.";
+// The reading of a word list the learner chose, by the names of morvex-dict's options (quoted:
+// they are sent as they are written).
+const READING = {
+  "encoding": "import-encoding",
+  "separator": "import-separator",
+  "html": "import-html",
+  "header": "import-header",
+};
+
+const recordsOf = (name) => fileTree().readFile(name + ".slv");
+
+export function attachDictionariesPanel() {
+  byId("import-file").addEventListener("change", (event) => {
+    const file = event.target.files[0];
+    byId("import-chosen").textContent = file ? file.name : "Žádný soubor nevybrán.";
+    if (file) byId("import-name").value = suggestedName(file.name);
+  });
+  byId("import").addEventListener("click", importFile);
+  byId("download-slv").addEventListener("click", () => download(false));
+  byId("download-tsv").addEventListener("click", () => download(true));
+  byId("share").addEventListener("click", share);
+  byId("tools-open").addEventListener("click", () => openPanel(byId("dictionaries").hidden));
+  byId("tools-close").addEventListener("click", () => openPanel(false));
+  byId("dictionaries").addEventListener("keydown", (event) => {
+    if (event.key === "Escape") openPanel(false);
+  });
+  let usable = false;
+  subscribe(() => {
+    if (menuWaits() === usable) return;
+    usable = menuWaits();
+    enable(usable);
+  });
+}
+
+// Open, the panel has the focus; closed, the keys go to the program again.
+function openPanel(opening) {
+  const panel = byId("dictionaries");
+  panel.hidden = !opening;
+  byId("tools-open").setAttribute("aria-expanded", String(opening));
+  if (opening) panel.focus();
+  else focusKeys();
+}
+
+function enable(usable) {
+  for (const id of ["import", "download-slv", "download-tsv", "download-name", "share"])
+    byId(id).disabled = !usable;
+  if (usable) listNames();
+  if (usable && location.hash.startsWith("#slovnik=")) openLink();
+}
+
+function listNames() {
+  const select = byId("download-name");
+  const chosen = select.value;
+  // Quoted: newer than the minifier's list of the browser's names.
+  select["replaceChildren"](
+    ...dictionaryNames().map((name) => {
+      const option = document.createElement("option");
+      option.value = option.textContent = name;
+      return option;
+    }),
+  );
+  if (chosen) select.value = chosen;
+}
+
+function report(text, refused) {
+  const shown = byId("import-report");
+  shown.textContent = text;
+  shown.classList.toggle("refused", refused);
+  // In view, wherever the panel is scrolled to on a short window.
+  shown.scrollIntoView({ block: "nearest" });
+}
+
+function reading() {
+  return Object.fromEntries(Object.entries(READING).map(([name, id]) => [name, byId(id).value]));
+}
+
+// Reads the chosen file into records first, so that nothing is written over the named
+// dictionary until the learner has said yes to replacing it.
+async function importFile() {
+  const file = byId("import-file").files[0];
+  const name = byId("import-name").value.trim();
+  if (!file) return report("Vyberte soubor .slv, .tsv nebo .csv.", true);
+  const problem = nameProblem(name);
+  if (problem) return report(problem, true);
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!menuWaits()) return report(NOT_NOW, true);
+  const made = importRecords(bytes, !/\.slv$/i.test(file.name), reading());
+  if (made.refusal)
+    return report("Soubor " + file.name + " nebyl nahrán:\n" + inPageWords(made.refusal), true);
+  await keep(name, made.records, "ze souboru");
+}
+
+// The records under the name, asking before they replace a dictionary, with what came `from`
+// the file or the link.
+async function keep(name, records, from) {
+  const count = records.length / RECORD_SIZE;
+  const existing = recordsOf(name);
+  const question = `Slovník ${name} už má ${verbs(existing && existing.length / RECORD_SIZE)}. Nahradit ho ${verbs(count, true)} ${from}?`;
+  if (existing && !(await ask(question, "Nahradit", "Ponechat původní")))
+    return report("Slovník " + name + " zůstal, jak byl.", false);
+  if (!menuWaits()) return report(NOT_NOW, true);
+  fileTree().writeFile(name + ".slv", records);
+  await saveDictionaries();
+  listNames();
+  report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
+}
+
+// The page opened with a link: its dictionary through the same reader, added only when the
+// learner says yes; the fragment then leaves the address, so that a reload asks no more.
+async function openLink() {
+  const link = await linkedDictionary(location.hash);
+  openPanel(true);
+  const made = link.problem ? { refusal: link.problem } : importRecords(link.tsv, true);
+  // The first verbs as morvex-dict export writes them.
+  const shown = made.refusal
+    ? ""
+    : new TextDecoder()
+        .decode(link.tsv)
+        .split("\n", 3)
+        .map((line) => line.split("\t")[0])
+        .join(", ");
+  const question = `Přidat slovník ${link.name} z odkazu: ${verbs(made.records && made.records.length / RECORD_SIZE)} (${shown})?`;
+  if (!made.refusal && (await ask(question, "Přidat", "Ne")))
+    await keep(link.name, made.records, "z odkazu");
+  else
+    report(
+      "Slovník z odkazu nebyl přidán" + (made.refusal ? ":\n" + made.refusal : "."),
+      !!made.refusal,
+    );
+  history.replaceState(null, "", ".");
+}
+
+// Asks in the panel, as text, never markup, with the two answers; resolves with the answer.
+function ask(text, yes, no) {
+  const question = byId("import-question");
+  byId("import-question-text").textContent = text;
+  byId("import-replace").textContent = yes;
+  byId("import-keep").textContent = no;
+  question.hidden = false;
+  byId("import").disabled = true;
+  return new Promise((answer) => {
+    const settle = (yes) => {
+      question.hidden = true;
+      byId("import").disabled = !menuWaits();
+      byId("import-replace").onclick = byId("import-keep").onclick = null;
+      answer(yes);
+    };
+    byId("import-replace").onclick = () => settle(true);
+    byId("import-keep").onclick = () => settle(false);
+    byId("import-replace").focus();
+  });
+}
+
+// The dictionary's TSV as morvex-dict export writes it, or null after saying why not.
+function tsvOf(name) {
+  const exported = exportTsv(name + ".slv");
+  if (exported.refusal) report("Slovník " + name + " nelze stáhnout: " + exported.refusal, true);
+  return exported.tsv || null;
+}
+
+// The link to the chosen dictionary, shown with its copy, share and QR code, or why not.
+async function share() {
+  const name = byId("download-name").value;
+  if (!name || !menuWaits()) return;
+  byId("sharing").hidden = true;
+  const tsv = tsvOf(name);
+  if (!tsv) return;
+  const made = await dictionaryLink(location.origin + location.pathname, name, tsv);
+  if (made.problem) return report("Slovník " + name + " nelze sdílet: " + made.problem, true);
+  const count = verbs(recordsOf(name).length / RECORD_SIZE);
+  let sharing;
+  try {
+    sharing = await sharingLoaded();
+  } catch {
+    return report(
+      "Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link,
+      true,
+    );
+  }
+  sharing["showSharing"](byId("sharing"), name, count, made.link);
+}
+
+// The handing over (copying, the share sheet, the QR code and its encoder) is a module of its
+// own, fetched the first time a dictionary is shared, so that a page that never shares never
+// loads it. Its address is worked out, not written: the minifier would look for the file itself.
+let sharing = null;
+function sharingLoaded() {
+  if (!sharing)
+    sharing = import(new URL("share.js", document.baseURI).href).catch((error) => {
+      sharing = null;
+      throw error;
+    });
+  return sharing;
+}
+
+function download(asTsv) {
+  const name = byId("download-name").value;
+  if (!name || !menuWaits()) return;
+  const bytes = asTsv ? tsvOf(name) : recordsOf(name);
+  if (!bytes) return;
+  const type = asTsv ? "text/tab-separated-values;charset=utf-8" : "application/octet-stream";
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name + (asTsv ? ".tsv" : ".slv");
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+// morvex-dict's advice names its command line's options; the page's are the controls above.
+function inPageWords(text) {
+  return text
+    .replace(
+      /volbou --encoding utf-16le nebo --encoding utf-16be/g,
+      "volbou Kódování: UTF-16 LE nebo UTF-16 BE",
+    )
+    .replace(/volbou --encoding/g, "volbou Kódování")
+    .replace(/volbou --separator/g, "volbou Oddělovač");
+}
