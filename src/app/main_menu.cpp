@@ -2,15 +2,16 @@
 #include "app/main_menu.hpp"
 
 #include "app/help_screen.hpp"
-#include "run/run_state.hpp"
-#include "run/title_banner.hpp"
 #include "console/console.hpp"
 #include "console/cp852.hpp"
+#include "console/program_events.hpp"
 #include "dictionary/add_verb_screen.hpp"
 #include "dictionary/correct_entries_screen.hpp"
 #include "dictionary/create_dictionary_screen.hpp"
 #include "dictionary/dictionary_listing.hpp"
 #include "drill/drill_loop.hpp"
+#include "run/run_state.hpp"
+#include "run/title_banner.hpp"
 
 namespace morvex {
 
@@ -103,7 +104,9 @@ void MainMenu() {
         if (fresh_entry) run.sound_on = 1;
         TitleBanner();
         draw_menu_lines();
+        program_events().menu_waits(true);
         run.menu_key = read_key();
+        program_events().menu_waits(false);
         fresh_entry = false;
         switch (run.menu_key) {
         case 'N':

@@ -2,15 +2,19 @@
 // into the grid, the verdict and the key that asks the next question or goes back.
 #include "drill/drill_loop.hpp"
 
-#include "run/run_state.hpp"
-#include "run/title_banner.hpp"
+#include <array>
+#include <string_view>
+
 #include "console/console.hpp"
 #include "console/cp852.hpp"
+#include "console/program_events.hpp"
 #include "dictionary/name_prompt.hpp"
 #include "drill/answer_grid.hpp"
 #include "drill/answer_judging.hpp"
 #include "drill/correct_answer_cue.hpp"
 #include "drill/wrong_answer_screen.hpp"
+#include "run/run_state.hpp"
+#include "run/title_banner.hpp"
 
 namespace morvex {
 
@@ -40,6 +44,13 @@ void draw_question() {
     if (is_mixed_drill()) run.drill_mode = static_cast<DrillMode>(random_below(4) + 1);
 }
 
+// Told once the question is drawn and before the first answer's read presents it.
+void tell_question(VerbForm shown) {
+    std::array<std::string_view, 4> forms;
+    for (VerbForm form : VERB_FORMS) forms[form_index(form)] = run.form_text[form_index(form)];
+    program_events().question(forms, static_cast<int>(form_index(shown)));
+}
+
 // Each answer is typed inside its cell in its form's colour; its Enter leaves the cursor at
 // column 1 of the grid's bottom border.
 void show_question_and_read_answers() {
@@ -50,10 +61,12 @@ void show_question_and_read_answers() {
     set_colour(form_colour(shown));
     write_stored_text(run.form_text[form_index(shown)]);
     end_line();
+    tell_question(shown);
     for (VerbForm form : VERB_FORMS) {
         if (form == shown) continue;
         move_cursor(form_grid_column(form), ANSWER_ROW);
         set_colour(form_colour(form));
+        program_events().answer_field(static_cast<int>(form_index(form)));
         read_line(run.answer_text[form_index(form)], WORKING_STRING_SIZE);
     }
 }
@@ -74,7 +87,10 @@ void DrillLoop() {
     for (;;) {
         draw_question();
         show_question_and_read_answers();
-        if (answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode)))
+        const bool right =
+            answer_is_right(run.form_text, run.answer_text, shown_form(run.drill_mode));
+        program_events().verdict(right);
+        if (right)
             CorrectAnswerCue();
         else
             WrongAnswerScreen();

@@ -37,7 +37,10 @@ class HeadlessBackend : public ConsoleBackend {
     std::size_t mark();
     const ScreenGrid& screen_at(std::size_t mark) const;
 
-    void present(const ScreenGrid&) override { ++presents; }
+    void present(const ScreenGrid&) override {
+        ++presents;
+        if (on_present) on_present();
+    }
     PcKey read_key() override;
     void ring_bell() override { ++bells; }
 
@@ -46,6 +49,8 @@ class HeadlessBackend : public ConsoleBackend {
     // Runs whenever the program waits for a key, before the key is taken: a test can look at the
     // program there, or queue the keys for a question it could not know beforehand.
     std::function<void()> before_key;
+    // Runs at every frame presented, with the grid as the frame shows it.
+    std::function<void()> on_present;
     int presents = 0;
     int bells = 0;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "console/program_events.hpp"
 #include "console/utf8.hpp"
 #include "dictionary/file/record_journal.hpp"
 #include "dictionary/file/shared_writes.hpp"
@@ -81,6 +82,7 @@ void DictionaryFile::open_existing(const std::string& path) {
     const std::string name = system_path(path);
     descriptor_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor_ < 0) stop_run(open_error(errno, name, false), "open_existing");
+    program_events().dictionary_open(true);
     position_ = 0;
     name_ = name;
     settle_journal(recover_journal(descriptor_, name_), "open_existing");
@@ -91,6 +93,7 @@ void DictionaryFile::create_empty(const std::string& path) {
     const std::string name = system_path(path);
     descriptor_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor_ < 0) stop_run(open_error(errno, name, true), "create_empty");
+    program_events().dictionary_open(true);
     position_ = 0;
     name_ = name;
     // A record a power cut left in the journal is put back before the emptying, and the journal's
@@ -197,10 +200,15 @@ bool DictionaryFile::path_names_open_file() const {
     return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
+// To the host the dictionary stays open across the swap; only a reopening that fails, which leaves
+// no file held, is news to it.
 void DictionaryFile::reopen_path() {
     ::close(descriptor_);
     descriptor_ = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
-    if (descriptor_ < 0) stop_run(open_error(errno, name_, false), "open_existing");
+    if (descriptor_ < 0) {
+        program_events().dictionary_open(false);
+        stop_run(open_error(errno, name_, false), "open_existing");
+    }
     settle_journal(recover_journal(descriptor_, name_), "open_existing");
 }
 
@@ -216,6 +224,7 @@ void DictionaryFile::close_dictionary() {
     if (descriptor_ < 0) return;
     ::close(descriptor_);
     descriptor_ = -1;
+    program_events().dictionary_open(false);
 }
 
 } // namespace morvex

@@ -1,0 +1,87 @@
+// What the menu and a drill tell the host, in order with the frames: the menu's wait, the
+// dictionary held, the question, the answer being typed and the verdict.
+#include "app/main_menu.hpp"
+#include "run/run_state.hpp"
+#include "support/drill_fixture.hpp"
+#include "support/recorded_events.hpp"
+
+namespace morvex::testing {
+namespace {
+
+using MainMenuEventsTest = HeadlessTest;
+
+// The base form padded with blanks: the forms reach the host as stored.
+const Forms PADDED_GO = {"go  ", "jít", "went", "gone"};
+const std::string QUESTION = "question go  |jít|went|gone shown ";
+
+// The screens of a drill from the menu, told apart by what each adds to the one before.
+std::string frame_shows() {
+    if (text_of(36, 17, 5) == "DOBŘE") return "right";
+    if (text_of(34, 17, 6) == "ŠPATNĚ") return "wrong";
+    if (text_of(6, 11, 1) == "╔") return "question";
+    if (text_of(1, 25, 6) == "Zadej ") return "name prompt";
+    return "menu";
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST_F(MainMenuEventsTest, EachEventComesBeforeTheFrameThatShowsIt) {
+    const std::string name = write_dictionary("one", {PADDED_GO});
+    Forms wrong = PADDED_GO;
+    wrong[0] = "Go";
+    const std::vector<std::string> menu_key = {"menu waits", "frame: menu", "menu has its key",
+                                               "frame: name prompt"};
+    const std::vector<std::string> menu_again = {"menu waits", "frame: menu", "menu has its key"};
+    const std::vector<std::string> base_form_answers = {"answer 1", "frame: question",
+                                                        "answer 2", "frame: question",
+                                                        "answer 3", "frame: question"};
+    const std::vector<std::string> participle_answers = {"answer 0", "frame: question",
+                                                         "answer 1", "frame: question",
+                                                         "answer 2", "frame: question"};
+    const struct {
+        const char* what;
+        std::string keys;
+        int status;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a base form drill answered right",
+         "b" + name + "\n" + answers_for(PADDED_GO, DrillMode::base_form) + "mk", 0,
+         joined({menu_key,
+                 {"dictionary open", QUESTION + "0"},
+                 base_form_answers,
+                 {"verdict right", "frame: right", "dictionary closed"},
+                 menu_again})},
+        // The buzz sounds before the verdict is written.
+        {"a past participle drill answered wrong, then right",
+         "t" + name + "\n" + answers_for(wrong, DrillMode::past_participle) + "\n" +
+             answers_for(PADDED_GO, DrillMode::past_participle) + "mk",
+         0,
+         joined({menu_key,
+                 {"dictionary open", QUESTION + "3"},
+                 participle_answers,
+                 {"verdict wrong", "frame: question", "frame: wrong", "dictionary closed",
+                  "dictionary open", QUESTION + "3"},
+                 participle_answers,
+                 {"verdict right", "frame: right", "dictionary closed"},
+                 menu_again})},
+        {"a drill of a dictionary that is not there", "bmissing\n", 2, menu_key},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        attach_console(keys, tones);
+        reset_run();
+        const RecordedEvents events(keys, frame_shows);
+        keys.type(c.keys);
+
+        EXPECT_EQ(status_of(MainMenu), c.status);
+        EXPECT_EQ(events.log(), c.log);
+        EXPECT_EQ(keys.keys_left(), 0u);
+    }
+}
+
+} // namespace
+} // namespace morvex::testing

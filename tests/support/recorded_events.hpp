@@ -1,0 +1,45 @@
+// The program's events as a host hears them, with the frames presented between them, so that a
+// test sees both what the program told and whether it told it before the frame that shows it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/program_events.hpp"
+#include "support/headless_backend.hpp"
+
+namespace morvex::testing {
+
+// Attached, and watching the backend's frames, for as long as it lives; the silent events are
+// attached again when it goes.
+class RecordedEvents : public ProgramEvents {
+  public:
+    // `frame_shows` names what the grid shows as a frame is presented.
+    explicit RecordedEvents(
+        HeadlessBackend& frames,
+        std::function<std::string()> frame_shows = [] { return "a frame"; });
+    ~RecordedEvents() override;
+    RecordedEvents(const RecordedEvents&) = delete;
+    RecordedEvents& operator=(const RecordedEvents&) = delete;
+
+    // The events and the frames in order, a frame as "frame: " and what it shows, frames in a row
+    // that show the same as one. A question reads "question FORMS shown N", the forms in UTF-8
+    // joined by "|".
+    const std::vector<std::string>& log() const { return log_; }
+
+    void menu_waits(bool waiting) override;
+    void dictionary_open(bool open) override;
+    void question(const std::array<std::string_view, 4>& forms, int shown) override;
+    void answer_field(int form) override;
+    void verdict(bool right) override;
+
+  private:
+    void note_frame();
+
+    HeadlessBackend& frames_;
+    std::function<std::string()> frame_shows_;
+    std::vector<std::string> log_;
+};
+
+} // namespace morvex::testing
