@@ -30,8 +30,9 @@ test-under-load: deps-test
 	stress-ng --cpu $(JOBS) --quiet & load=$$!; trap 'kill $$load' EXIT; $(MAKE) test
 
 # The tests that need no browser, X terminal, sound server, clean root or fuzzer, on the debug
-# build of their programs alone; the slow label is left to make test.
-check: deps-check
+# build of their programs alone, and the page's modules in node with the codec make web builds;
+# the slow label is left to make test.
+check: deps-check web
 	cmake --preset check
 	cmake --build --preset check -j $(JOBS)
 	ctest --preset check -j $(JOBS)
@@ -90,11 +91,12 @@ web-run: web
 # headless Chromium, the first frame against a page that only draws it (1.5 times, plain and on
 # Slow 4G with a 4 x slower CPU), and Lighthouse's scores on its phone (performance 98, the others
 # 100, no layout shift); exit status 1 when a bar is missed. Only this installs Lighthouse.
+# BEFORE=folder names an earlier build of the site, whose first frame is measured beside it.
 web-bench: deps-test deps-bench deps-web-bench web
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target morvex-bench
 	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
-	    node tests/web/site_bench.mjs
+	    MORVEX_WEB_SITE_BEFORE=$(if $(BEFORE),$(abspath $(BEFORE))) node tests/web/site_bench.mjs
 
 # The generated sources written anew by their generators; a test fails while they differ.
 regenerate:

@@ -1,6 +1,9 @@
 // The site's first menu frame against the reference page's (reference_page/), which fetches the
 // same files and only draws that frame: both served together from a copy of the site, each load
-// on a fresh profile, the two taken in turn; plain, then as a mid-range phone on Slow 4G.
+// on a fresh profile, the two taken in turn; plain, then as a mid-range phone on Slow 4G. Given an
+// earlier build of the site (MORVEX_WEB_SITE_BEFORE, as `make web-bench BEFORE=folder` passes it),
+// the site is also held to that, served beside it in the same rounds, so that a change is
+// measured before and after on the same machine at the same time.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -10,6 +13,9 @@ import { figure, median } from "./bench_figures.mjs";
 import { SITE, launchBrowser, openSite, scratchDirectory, waitForKeyWait } from "./support.mjs";
 
 const REFERENCE_PAGE = fileURLToPath(new URL("reference_page/", import.meta.url));
+const SITE_BEFORE = process.env.MORVEX_WEB_SITE_BEFORE;
+// The earlier site is in a folder of the served one, as a site under a path of its host is.
+const BEFORE_PATH = "before/";
 const LOADS = 7;
 const RATIO_BAR = 1.5;
 const WAIT_LIMIT_MS = 60000;
@@ -54,18 +60,19 @@ async function bothPages() {
   server.url = `http://127.0.0.1:${server.address().port}/`;
   server.folder = folder;
   fs.writeFileSync(path.join(folder, "cells.bin"), await menuCells(server.url));
+  if (SITE_BEFORE) fs.cpSync(SITE_BEFORE, path.join(folder, BEFORE_PATH), { recursive: true });
   return server;
 }
 
+// The page keeps its first frame's time; it is read once the menu waits for a key.
+async function siteFirstFrame(page) {
+  await waitForKeyWait(page, 0);
+  return page.evaluate(() => window.morvexPage.timings().firstFrame);
+}
+
 const PAGES = {
-  site: {
-    path: "",
-    // The page keeps its first frame's time; it is read once the menu waits for a key.
-    async firstFrame(page) {
-      await waitForKeyWait(page, 0);
-      return page.evaluate(() => window.morvexPage.timings().firstFrame);
-    },
-  },
+  site: { path: "", firstFrame: siteFirstFrame },
+  before: { path: BEFORE_PATH, firstFrame: siteFirstFrame },
   reference: {
     path: "reference.html",
     async firstFrame(page) {
@@ -100,18 +107,25 @@ async function load(url, which, phone) {
 }
 
 async function compare(url, what, phone) {
-  const times = { site: [], reference: [] };
+  const pages = SITE_BEFORE ? ["site", "reference", "before"] : ["site", "reference"];
+  const times = Object.fromEntries(pages.map((which) => [which, []]));
   for (let run = 0; run < LOADS; ++run) {
-    // Each goes first in every other pair, so that neither always meets a machine just woken.
-    const order = run % 2 ? ["reference", "site"] : ["site", "reference"];
+    // Each goes first in turn, so that none always meets a machine just woken.
+    const order = pages.map((_, index) => pages[(run + index) % pages.length]);
     for (const which of order) times[which].push(await load(url, which, phone));
   }
   const [site, reference] = [median(times.site), median(times.reference)];
   console.log(
     `first menu frame${what}, median/${LOADS}: the site ${site.toFixed(1)} ms, ` +
-      `the reference page ${reference.toFixed(1)} ms`,
+      `the reference page ${reference.toFixed(1)} ms` +
+      (SITE_BEFORE ? `, the earlier site ${median(times.before).toFixed(1)} ms` : ""),
   );
   figure("  site against the reference page", site / reference, RATIO_BAR, "x", { decimals: 2 });
+  if (SITE_BEFORE)
+    console.log(
+      `  site against the earlier site: ${(site / median(times.before)).toFixed(2)} x ` +
+        `(the earlier against the reference page ${(median(times.before) / reference).toFixed(2)} x)`,
+    );
 }
 
 export async function firstFrameFigures() {

@@ -157,18 +157,23 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   const { link } = made("a");
   const data = link.slice(link.indexOf("&v1="));
   const browser = await freshBrowser(t);
+  // The refusals are the program's own, as morvex-dict gives them in Czech.
+  const damaged = "odkaz je poškozený nebo useknutý: požádejte o něj znovu, celý";
+  const misnamed = "odkaz nazývá svůj slovník tak, jak se žádný slovník nejmenuje";
+  const tooLong = link + "A".repeat(4000);
   for (const [cut, refusal] of [
-    [link.slice(0, -6), "Odkaz je poškozený."],
+    [link.slice(0, -6), damaged],
+    [server.url + "#slovnik=..%2Fa" + data, misnamed],
+    [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), damaged],
+    [server.url + "#slovnik=a%07b" + data, misnamed],
     [
-      server.url + "#slovnik=..%2Fa" + data,
-      "Název nesmí obsahovat lomítko: slovníky jsou všechny v jedné složce.",
+      server.url + "#slovnik=%E2%82%AC" + data,
+      "Znak „€“ program napsat neumí: název smí mít písmena i s diakritikou, číslice, mezery a znaménka.",
     ],
-    [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), "Odkaz je poškozený."],
     [
-      server.url + "#slovnik=a%07b" + data,
-      "Znak „\x07“ program napsat neumí: název smí mít písmena i s diakritikou, číslice, mezery a znaménka.",
+      tooLong,
+      `odkaz má ${tooLong.length} znaků, víc než kterýkoli, jaký morvex vytvoří (nejvýš 4000)`,
     ],
-    [link + "A".repeat(4000), "Odkaz je poškozený."],
   ]) {
     const page = await openSite(browser, cut);
     assert.equal(await answer(page, true), null);

@@ -315,25 +315,25 @@ test("Jak soubor číst: each control reads the file as morvex-dict's option doe
     {
       file: "enc.txt",
       bytes: Buffer.from("sew\t\xb9\xedt\tsewed\tsewn\n", "latin1"),
-      control: ["#import-encoding", "4"],
+      control: ["#import-encoding", "windows-1250"],
       option: ["--encoding", "windows-1250"],
     },
     {
       file: "sep.csv",
       bytes: Buffer.from("go,jít,went,gone\n"),
-      control: ["#import-separator", "59"],
+      control: ["#import-separator", "semicolon"],
       option: ["--separator", "semicolon"],
     },
     {
       file: "hdr.tsv",
       bytes: Buffer.from("základ\tvýznam\tminulý\tpříčestí\ngo\tjít\twent\tgone\n"),
-      control: ["#import-header", "0"],
+      control: ["#import-header", "no-header"],
       option: ["--no-header"],
     },
     {
       file: "html.tsv",
       bytes: Buffer.from("<b>go</b>\tjít\twent\tgone\n"),
-      control: ["#import-html", "1"],
+      control: ["#import-html", "html"],
       option: ["--html"],
     },
   ];
@@ -355,7 +355,7 @@ test("Jak soubor číst: each control reads the file as morvex-dict's option doe
     await page.select(...control);
     const asChosen = await imported(source, `s${index}`);
     await openTools(page);
-    await page.select(control[0], control[0] === "#import-separator" ? "0" : "-1");
+    await page.select(control[0], "");
     assert.deepEqual(asSuggested, tool(source, []), file);
     assert.deepEqual(asChosen, tool(source, option), `${file} ${option.join(" ")}`);
     assert.notDeepEqual(asChosen, asSuggested, `${file}: the control changed nothing`);

@@ -122,7 +122,7 @@ async function keep(name, records, from) {
 // The page opened with a link: its dictionary through the same reader, added only when the
 // learner says yes; the fragment then leaves the address, so that a reload asks no more.
 async function openLink() {
-  const link = await linkedDictionary(location.hash);
+  const link = await linkedDictionary(location.href);
   openPanel(true);
   const made = link.problem ? { refusal: link.problem } : importRecords(link.tsv, true);
   // The first verbs as morvex-dict export writes them.

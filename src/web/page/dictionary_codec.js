@@ -4,12 +4,12 @@
 // answers with what it made or the program's refusal, in Czech.
 import { callNumber, callText, giveBytes, takenBytes } from "./program.js";
 
-// The readings of a word list the learner chose, by the names morvex-dict's options take; one
-// left empty is the content's choice.
+// The readings of a word list the learner chose, by the names morvex-dict's options take (plain
+// words: utf-16le, semicolon, no-header); one left empty is the content's choice.
 function optionText(options) {
   return Object.entries(options)
     .filter(([, value]) => value !== "")
-    .map(([name, value]) => `${name}=${encodeURIComponent(value)}`)
+    .map(([name, value]) => `${name}=${value}`)
     .join("&");
 }
 

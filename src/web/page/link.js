@@ -1,7 +1,14 @@
 // A dictionary handed over in a link, the page's part: the program's codec makes and reads the
 // link exactly as morvex-dict link does; the page deflates and inflates its list with the
 // browser's own raw deflate between the codec's steps, and carries no deflate of its own.
-import { INFLATION, assembleLink, checkInflated, inflateLimit, unpackLink } from "./dictionary_codec.js";
+import {
+  INFLATION,
+  assembleLink,
+  checkInflated,
+  inflateLimit,
+  unpackLink,
+} from "./dictionary_codec.js";
+import { nameProblem } from "./names.js";
 
 // The bytes through a compression stream, at most `limit` of them out (then `stopped`);
 // `damaged` where the stream rejects them (a damaged, cut or empty stream). Read by hand: Firefox
@@ -42,10 +49,13 @@ function joined(parts, length) {
   return bytes;
 }
 
-// The name and the TSV bytes a link carries, or { problem }, in Czech.
+// The name and the TSV bytes a link carries, or { problem }, in Czech. The name is one the
+// program's name prompt can type, as every dictionary's in the page.
 export async function linkedDictionary(link) {
   const unpacked = unpackLink(link);
   if (unpacked.refusal) return { problem: unpacked.refusal };
+  const named = nameProblem(unpacked.name);
+  if (named) return { problem: named };
   const inflated = await through(
     // Quoted: newer than the minifier's list of the browser's names.
     new globalThis["DecompressionStream"]("deflate-raw"),

@@ -10,8 +10,7 @@ import { menuWaits, state, update } from "./page_state.js";
 import { holdStart, host } from "./program.js";
 import { programEvents } from "./program_events.js";
 import { reader } from "./reader.js";
-import { raster } from "./screen_raster.js";
-import { rowText, screen, timing } from "./screen.js";
+import { screen, screenReadBack, timing } from "./screen.js";
 import { speaker } from "./speaker.js";
 import { loadDictionaries, saveDictionaries, startDictionaries } from "./storage.js";
 
@@ -60,11 +59,7 @@ function attachPage() {
 }
 
 // What the tests and a curious learner may read back: the grid as shown, and the page's state.
-window["morvexPage"] = {
-  "cells": () => raster.cells.slice(),
-  "cursor": () => [raster.column, raster.row],
-  "rowText": (row) => rowText(row - 1),
-  "blinkVisible": () => raster.blinkVisible,
+window["morvexPage"] = Object.assign({}, screenReadBack, {
   "frames": () => state.frames,
   "waits": () => state.waits,
   "ended": () => state.ended,
@@ -72,7 +67,7 @@ window["morvexPage"] = {
   "menuWaits": () => menuWaits(),
   "saved": () => allSaved(),
   "timings": () => ({ "firstFrame": timing.firstFrameAt, "keyToFrame": timing.keyToFrame.slice() }),
-};
+});
 
 host(
   {

@@ -24,12 +24,20 @@ function timeFrame() {
 }
 
 // A row of the screen as the characters it shows.
-export function rowText(row) {
+function rowText(row) {
   let text = "";
   for (let column = 0; column < COLUMNS; ++column)
     text += glyphs[raster.cells[(row * COLUMNS + column) * 2]];
   return text.trimEnd();
 }
+
+// The grid as shown, for the tests to read back (quoted: read from outside the page's script).
+export const screenReadBack = {
+  "cells": () => raster.cells.slice(),
+  "cursor": () => [raster.column, raster.row],
+  "rowText": (row) => rowText(row - 1),
+  "blinkVisible": () => raster.blinkVisible,
+};
 
 export const screen = {
   attach() {
