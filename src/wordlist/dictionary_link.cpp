@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/utf8.hpp"
+#include "dictionary/file/crc32.hpp"
 #include "wordlist/base64url.hpp"
 #include "wordlist/input_bounds.hpp"
 #include "wordlist/messages.hpp"

@@ -1,8 +1,7 @@
 // Raw deflate (RFC 1951, no zlib or gzip wrapping) through zlib, the form the browser's
-// CompressionStream("deflate-raw") reads and writes, and the CRC-32 both sides check with.
+// CompressionStream("deflate-raw") reads and writes.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +19,5 @@ enum class Inflation { whole, stopped, damaged };
 // Inflates the stream piece by piece, each piece handed to `take` as soon as it is out; `take`
 // returns false to stop, so that a stream unpacking to gigabytes is never held whole.
 Inflation inflate_raw(std::string_view stream, const std::function<bool(std::string_view)>& take);
-
-std::uint32_t crc32_of(std::string_view bytes);
 
 } // namespace morvex::wordlist
