@@ -1,17 +1,18 @@
 // An imported file is untrusted: it goes through the same TSV reader and the same record encoding
-// as morvex-dict import, and is refused whole, naming its lines, before anything is written. A
-// dictionary is replaced by renaming a finished file over it, so the program never meets half of
-// one.
+// as morvex-dict import, and is refused whole, naming its lines, before the page stores anything.
 #include "web/web_dictionaries.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <emscripten/emscripten.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "dictionary/file/verb_entry.hpp"
+#include "web/import_options.hpp"
+#include "web/page_exchange.hpp"
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/tsv_text.hpp"
 
@@ -19,58 +20,30 @@ namespace {
 
 using namespace morvex;
 
-// The answer handed to the page; it stays valid until the next call.
-std::string answer;
-
-const char* answered(std::string text) {
-    answer = std::move(text);
-    return answer.c_str();
-}
-
 std::string reason(const char* what) {
     return std::string(what) + " (" + std::strerror(errno) + ")";
 }
 
+// Through the system calls, not stdio: stdio calls through function pointers, and ASYNCIFY
+// instruments every caller of one, which the page would download.
 bool read_whole(const char* path, std::string& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    bytes.clear();
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
     char chunk[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    const bool whole = std::ferror(file) == 0;
-    std::fclose(file);
-    return whole;
-}
-
-bool write_whole(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool done = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    done = std::fclose(file) == 0 && done;
-    if (done && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    ::close(descriptor);
+    return got == 0;
 }
 
 std::string line_report(std::size_t line, const std::string& detail) {
     return "řádek " + std::to_string(line) + ": " + detail + "\n";
 }
 
-// What the learner chose of a word list's reading; the content chooses the rest.
-wordlist::ReadOptions reading(int encoding, int separator, int html, int header) {
-    wordlist::ReadOptions options;
-    if (encoding >= 0) options.encoding = static_cast<wordlist::Encoding>(encoding);
-    if (separator > 0) options.separator = static_cast<char32_t>(separator);
-    if (html >= 0) options.html = html != 0;
-    if (header >= 0) options.header = header != 0;
-    return options;
-}
-
 // The records a TSV text makes, or the reasons it makes none.
-bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& options, std::string& records,
-                      std::string& refusal) {
+bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& options,
+                      std::string& records, std::string& refusal) {
     wordlist::TsvContent content = wordlist::read_tsv(text, options);
     for (const wordlist::TsvProblem& problem : content.problems)
         refusal += line_report(problem.line, problem.message);
@@ -87,7 +60,7 @@ bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& option
 }
 
 // A .slv file is taken as it is when it is whole records within the program's count.
-bool records_from_slv(std::string bytes, std::string& records, std::string& refusal) {
+bool records_from_slv(std::string_view bytes, std::string& records, std::string& refusal) {
     if (bytes.size() % ENTRY_SIZE != 0) {
         refusal = "soubor není slovník: jeho délka " + std::to_string(bytes.size()) +
                   " B není násobkem 52 B\n";
@@ -97,34 +70,31 @@ bool records_from_slv(std::string bytes, std::string& records, std::string& refu
         refusal = "slovník pojme nejvýše " + std::to_string(MAX_ENTRIES) + " sloves\n";
         return false;
     }
-    records = std::move(bytes);
+    records = bytes;
     return true;
 }
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_import(const char* source,
-                                                          const char* dictionary, int is_tsv,
-                                                          int encoding, int separator, int html,
-                                                          int header) {
-    std::string bytes;
-    if (!read_whole(source, bytes)) return answered(reason("soubor nelze přečíst") + "\n");
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_import(int size, int is_tsv,
+                                                          const char* options) {
+    wordlist::ReadOptions reading;
+    if (auto unknown = web::import_options(options != nullptr ? options : "", reading))
+        return web::refused(*unknown + "\n");
+    const std::string_view bytes = web::page_input(size);
     std::string records, refusal;
-    const bool taken =
-        is_tsv != 0
-            ? records_from_tsv(bytes, reading(encoding, separator, html, header), records, refusal)
-            : records_from_slv(std::move(bytes), records, refusal);
-    if (!taken) return answered(refusal);
-    if (records.empty()) return answered("soubor neobsahuje žádná slovesa: nic se nezapisuje\n");
-    if (!write_whole(dictionary, records)) return answered(reason("slovník nelze uložit") + "\n");
-    return answered("");
+    const bool taken = is_tsv != 0 ? records_from_tsv(bytes, reading, records, refusal)
+                                   : records_from_slv(bytes, records, refusal);
+    if (!taken) return web::refused(refusal);
+    if (records.empty())
+        return web::refused("soubor neobsahuje žádná slovesa: nic se nezapisuje\n");
+    web::put_output(std::move(records));
+    return web::answer("");
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_export_tsv(const char* dictionary,
-                                                              const char* target) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_export_tsv(const char* dictionary) {
     std::string bytes;
-    if (!read_whole(dictionary, bytes)) return answered(reason("slovník nelze přečíst"));
-    if (!write_whole(target, wordlist::tsv_text(wordlist::whole_records(bytes))))
-        return answered(reason("soubor nelze zapsat"));
-    return answered("");
+    if (!read_whole(dictionary, bytes)) return web::refused(reason("slovník nelze přečíst"));
+    web::put_output(wordlist::tsv_text(wordlist::whole_records(bytes)));
+    return web::answer("");
 }

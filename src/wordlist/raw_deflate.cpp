@@ -57,9 +57,4 @@ Inflation inflate_raw(std::string_view input, const std::function<bool(std::stri
                                                                    : Inflation::damaged;
 }
 
-std::uint32_t crc32_of(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), bytes_of(bytes), static_cast<uInt>(bytes.size())));
-}
-
 } // namespace morvex::wordlist

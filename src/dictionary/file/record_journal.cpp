@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dictionary/file/crc32.hpp"
 #include "dictionary/file/journal_notices.hpp"
 #include "dictionary/file/shared_writes.hpp"
 
@@ -55,13 +56,9 @@ Identity identity_of(int descriptor, const struct stat& status) {
     return identity;
 }
 
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t length) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+// Of every byte before the checksum.
+std::uint32_t checksum_of(const Block& block) {
+    return crc32_of(std::string_view(reinterpret_cast<const char*>(block.data()), CHECKSUM_AT));
 }
 
 void put_number(Block& block, std::size_t at, std::uint64_t value, std::size_t size = 8) {
@@ -82,13 +79,13 @@ Block encode(const Identity& file, const VerbEntry& record, off_t offset) {
     put_number(block, INODE_AT, file.inode);
     put_number(block, OFFSET_AT, static_cast<std::uint64_t>(offset));
     std::copy(record.bytes.begin(), record.bytes.end(), block.begin() + RECORD_AT);
-    put_number(block, CHECKSUM_AT, crc32(block.data(), CHECKSUM_AT), 4);
+    put_number(block, CHECKSUM_AT, checksum_of(block), 4);
     return block;
 }
 
 bool is_whole(const Block& block) {
     return std::equal(MARK.begin(), MARK.end(), block.begin()) &&
-           number_at(block, CHECKSUM_AT, 4) == crc32(block.data(), CHECKSUM_AT);
+           number_at(block, CHECKSUM_AT, 4) == checksum_of(block);
 }
 
 bool made_for(const Block& block, const Identity& file) {

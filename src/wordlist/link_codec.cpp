@@ -1,0 +1,146 @@
+// The link's fragment put together and taken apart, every part of it checked before the next.
+#include "wordlist/link_codec.hpp"
+
+#include "console/utf8.hpp"
+#include "dictionary/file/crc32.hpp"
+#include "wordlist/base64url.hpp"
+#include "wordlist/messages.hpp"
+#include "wordlist/percent_text.hpp"
+
+namespace morvex::wordlist {
+
+namespace {
+
+constexpr std::string_view NAME_KEY = "slovnik=";
+constexpr std::string_view DATA_KEY = "v1=";
+constexpr std::size_t CHECKSUM_BYTES = 4;
+
+std::string checksum_bytes(std::uint32_t crc) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((crc >> shift) & 0xFF);
+    return bytes;
+}
+
+std::uint32_t checksum_value(std::string_view bytes) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < CHECKSUM_BYTES; ++i)
+        crc = (crc << 8) | static_cast<unsigned char>(bytes[i]);
+    return crc;
+}
+
+// A name as a dictionary's file may be called on any system the class has: no folder, no hidden
+// file, nothing invisible, nothing a file manager or a page would take for something else.
+constexpr std::u32string_view NOT_IN_NAMES = U"/\\:*?\"<>|";
+
+bool name_fits(std::string_view name) {
+    if (name.empty() || name.size() > MAX_LINK_NAME_BYTES || name.front() == '.') return false;
+    while (!name.empty()) {
+        char32_t code = 0;
+        const std::size_t length = decode_utf8_char(name, code);
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code < 0xA0) ||
+            NOT_IN_NAMES.find(code) != std::u32string_view::npos)
+            return false;
+        name.remove_prefix(length);
+    }
+    return true;
+}
+
+LinkError damaged() {
+    return {tr("the link is damaged or cut short: ask for it again, whole")};
+}
+
+// A link unpacking to more than a word list can be, which no link of morvex's ever does.
+LinkError unpacked_past() {
+    return {
+        fill(tr("the link unpacks to more than a word list can be, at most {1} lines of at most "
+                "{2} bytes and {3} bytes in all: no morvex makes such a link; ask for one made "
+                "by morvex-dict link"),
+             {std::to_string(LINK_BOUNDS.lines), std::to_string(LINK_BOUNDS.line_bytes),
+              std::to_string(LINK_BOUNDS.bytes)})};
+}
+
+// The fragment's value for the key, with the fragment's parts split at "&".
+std::optional<std::string_view> value_of(std::string_view fragment, std::string_view key) {
+    while (!fragment.empty()) {
+        const std::size_t end = fragment.find('&');
+        const std::string_view part = fragment.substr(0, end);
+        if (part.starts_with(key)) return part.substr(key.size());
+        if (end == std::string_view::npos) break;
+        fragment.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+// The name the fragment carries, or why it carries none a dictionary may have.
+std::optional<LinkError> name_in(std::string_view fragment, std::string& name) {
+    const std::optional<std::string_view> encoded = value_of(fragment, NAME_KEY);
+    if (!encoded) return damaged();
+    std::optional<std::string> decoded = percent_decode(*encoded);
+    if (!decoded || !name_fits(*decoded))
+        return LinkError{tr("the link names its dictionary as no dictionary is named")};
+    name = std::move(*decoded);
+    return std::nullopt;
+}
+
+// The CRC-32 and the stream behind it, or why they are not there.
+std::optional<LinkError> data_in(std::string_view fragment, std::string& bytes) {
+    const std::optional<std::string_view> data = value_of(fragment, DATA_KEY);
+    if (!data) {
+        if (fragment.find("&v") != std::string_view::npos)
+            return LinkError{tr("the link was made by a later morvex: this one reads links "
+                                "of version 1")};
+        return damaged();
+    }
+    std::optional<std::string> decoded = base64url_decode(*data);
+    if (!decoded || decoded->size() <= CHECKSUM_BYTES) return damaged();
+    bytes = std::move(*decoded);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
+                                   std::uint32_t tsv_crc, std::string_view deflated,
+                                   std::string& link) {
+    if (!name_fits(name))
+        return LinkError{fill(tr("{1} cannot be named in a link: a link's name holds up to {2} "
+                                 "bytes, none of / \\ : * ? \" < > | nor control characters, and "
+                                 "starts with no dot"),
+                              {quoted(name), std::to_string(MAX_LINK_NAME_BYTES)})};
+    link = site;
+    link.append("#").append(NAME_KEY).append(percent_encode(name));
+    link.append("&").append(DATA_KEY);
+    link.append(base64url_encode(checksum_bytes(tsv_crc).append(deflated)));
+    if (link.size() > MAX_LINK_CHARS)
+        return LinkError{fill(tr("the link would be {1} characters long, and chat programs and "
+                                 "browsers carry links whole up to {2}: split the list"),
+                              {std::to_string(link.size()), std::to_string(MAX_LINK_CHARS)})};
+    return std::nullopt;
+}
+
+std::optional<LinkError> unpack_link(std::string_view link, PackedLink& packed) {
+    if (link.size() > MAX_LINK_CHARS)
+        return LinkError{fill(tr("the link is {1} characters long, longer than any morvex "
+                                 "makes ({2} at most)"),
+                              {std::to_string(link.size()), std::to_string(MAX_LINK_CHARS)})};
+    const std::size_t hash = link.find('#');
+    if (hash == std::string_view::npos) return damaged();
+    const std::string_view fragment = link.substr(hash + 1);
+    std::string name, bytes;
+    if (std::optional<LinkError> refusal = name_in(fragment, name)) return refusal;
+    if (std::optional<LinkError> refusal = data_in(fragment, bytes)) return refusal;
+    packed = {std::move(name), checksum_value(bytes), bytes.substr(CHECKSUM_BYTES)};
+    return std::nullopt;
+}
+
+std::optional<LinkError> check_unpacked(std::string_view tsv, Inflation ending,
+                                        std::uint32_t tsv_crc) {
+    // The bounds first: a stream is inflated no further than a bound's worth, so whatever became
+    // of the rest of it, a list already past a bound is refused for that.
+    TextMeasure measure(LINK_BOUNDS, std::nullopt);
+    if (ending == Inflation::stopped || !measure.take(tsv)) return unpacked_past();
+    if (ending == Inflation::damaged || crc32_of(tsv) != tsv_crc) return damaged();
+    return std::nullopt;
+}
+
+} // namespace morvex::wordlist
