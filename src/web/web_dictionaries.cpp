@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <emscripten/emscripten.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "dictionary/file/verb_entry.hpp"
 #include "wordlist/dictionary_records.hpp"
@@ -31,24 +33,36 @@ std::string reason(const char* what) {
     return std::string(what) + " (" + std::strerror(errno) + ")";
 }
 
+// Whole files by the system calls, as the dictionary layer reads and writes its own: the C
+// library's streams, which nothing else in the browser edition uses, would bring all of their
+// machinery into the wasm for these.
 bool read_whole(const char* path, std::string& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+    const int descriptor = ::open(path, O_RDONLY);
+    if (descriptor < 0) return false;
     bytes.clear();
     char chunk[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    const bool whole = std::ferror(file) == 0;
-    std::fclose(file);
-    return whole;
+    ssize_t got = 0;
+    while ((got = ::read(descriptor, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    ::close(descriptor);
+    return got == 0;
+}
+
+bool write_all(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
 }
 
 bool write_whole(const std::string& path, std::string_view bytes) {
     const std::string temporary = path + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool done = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    done = std::fclose(file) == 0 && done;
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (descriptor < 0) return false;
+    bool done = write_all(descriptor, bytes);
+    done = ::close(descriptor) == 0 && done;
     if (done && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
     std::remove(temporary.c_str());
     return false;
@@ -69,8 +83,8 @@ wordlist::ReadOptions reading(int encoding, int separator, int html, int header)
 }
 
 // The records a TSV text makes, or the reasons it makes none.
-bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& options, std::string& records,
-                      std::string& refusal) {
+bool records_from_tsv(std::string_view text, const wordlist::ReadOptions& options,
+                      std::string& records, std::string& refusal) {
     wordlist::TsvContent content = wordlist::read_tsv(text, options);
     for (const wordlist::TsvProblem& problem : content.problems)
         refusal += line_report(problem.line, problem.message);
