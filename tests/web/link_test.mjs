@@ -182,8 +182,10 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
     page.assertQuiet();
     await page.close();
   }
+  // Markup in a name is refused as a name no dictionary has, and shown as text.
   const page = await openSite(browser, server.url + "#slovnik=%3Cimg%20src%3Dx%3E" + data);
-  assert.match(await answer(page, false), /^Přidat slovník <img src=x> z odkazu/);
+  assert.equal(await answer(page, true), null);
+  assert.equal(await report(page), "Slovník z odkazu nebyl přidán:\n" + misnamed);
   assert.equal(await page.$("#dictionaries img"), null);
   assert.equal(await storedBytes(page, "<img src=x>"), null);
   page.assertQuiet();

@@ -124,12 +124,25 @@ describe("the screens are the terminal edition's", () => {
     await scenario(t, CURSOR_KEYS);
   });
 
+  // What the program tells the page at the menu: that it waits, and whether a dictionary is open
+  // (the listing leaves its own open; a drill closes it).
+  const told = (page) =>
+    page.evaluate(() => [window.morvexPage.menuWaits(), window.morvexPage.dictionaryOpen()]);
+
   test("the listing of the starter dictionary with its blinking pauses", async (t) => {
-    await scenario(t, STARTER_LISTING);
+    await scenario(t, STARTER_LISTING, async (page) =>
+      assert.deepEqual(await told(page), [true, true]),
+    );
   });
 
   test("a dictionary created with Czech letters, then drilled right and wrong", async (t) => {
     await scenario(t, [...CZECH_DICTIONARY_DRILLED, "text:k"]);
+  });
+
+  test("back at the menu from a drill, no dictionary is open", async (t) => {
+    await scenario(t, CZECH_DICTIONARY_DRILLED, async (page) =>
+      assert.deepEqual(await told(page), [true, false]),
+    );
   });
 
   test("letters from dead keys, and the line editor's keys", async (t) => {

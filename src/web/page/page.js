@@ -65,6 +65,7 @@ window["morvexPage"] = Object.assign({}, screenReadBack, {
   "ended": () => state.ended,
   "waitingForKey": () => state.waitingForKey,
   "menuWaits": () => menuWaits(),
+  "dictionaryOpen": () => state.dictionaryOpen,
   "saved": () => allSaved(),
   "timings": () => ({ "firstFrame": timing.firstFrameAt, "keyToFrame": timing.keyToFrame.slice() }),
 });

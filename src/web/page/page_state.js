@@ -31,8 +31,9 @@ export function update(changes) {
 }
 
 // The main menu of a run still going waits for its key: the only time the page touches the
-// dictionaries itself.
+// dictionaries itself. A dictionary the last screen left open there (the listing's) is not in
+// use: the next screen opens its own afresh.
 export function menuWaits() {
   const waiting = state.atMenu && state.waitingForKey && state.ended === null;
-  return waiting && state.loaded && !state.lost && !state.dictionaryOpen;
+  return waiting && state.loaded && !state.lost;
 }
