@@ -84,4 +84,16 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${package_architecture})
 set(CPACK_DEBIAN_FILE_NAME morvex_${PROJECT_VERSION}_${package_architecture}.deb)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# morvex carries its C++ runtime (src/CMakeLists.txt), so the package names the runtime's source
+# package: a fix to it needs this package built again.
+include(${CMAKE_CURRENT_LIST_DIR}/static_runtime_sources.cmake)
+morvex_static_runtime_sources(morvex static_built_using)
+if(static_built_using)
+  find_program(DPKG_DEB dpkg-deb REQUIRED)
+  set(CPACK_MORVEX_DPKG_DEB ${DPKG_DEB})
+  set(CPACK_MORVEX_STATIC_BUILT_USING "${static_built_using}")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/add_static_built_using.cmake)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morvex)
+endif()
 include(CPack)

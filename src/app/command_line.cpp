@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <libintl.h>
 #include <unistd.h>
 
@@ -20,6 +19,22 @@ int print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
     std::fprintf(stderr, "morvex: %s\n", std::strerror(errno != 0 ? errno : EIO));
     return 1;
+}
+
+// The kernel's name of the running program: absolute, with no symbolic link, "." or "..". Empty
+// where /proc is not mounted.
+std::string program_path() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) return {};
+        // readlink cuts a name that does not fit short without saying so.
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 } // namespace
@@ -71,10 +86,16 @@ void start_messages() {
 }
 
 std::string beside_program(std::string_view relative) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.empty()) return {};
-    return (program.parent_path() / relative).lexically_normal().string();
+    const std::string program = program_path();
+    if (program.empty() || program.front() != '/') return {};
+    // The relative path is CMake's file(RELATIVE_PATH): a run of ".." and then names, so climbing
+    // the program's folder by each ".." gives the path in its shortest form.
+    std::string_view folder(program.data(), program.rfind('/'));
+    while (relative.starts_with("../")) {
+        relative.remove_prefix(3);
+        folder = folder.substr(0, folder.rfind('/'));
+    }
+    return std::string(folder).append("/").append(relative);
 }
 
 } // namespace morvex

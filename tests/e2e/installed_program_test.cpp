@@ -105,6 +105,28 @@ TEST_F(InstalledProgramTest, OptionsAndRefusedStartsSpeakCzechUnderACzechLocale)
               "s TERM=xterm-256color morvex poběží\n");
 }
 
+// The catalogue is found from the program's file as the kernel names it: not from a link it was
+// started through, in a folder with no installation beside it, and not cut short when the
+// installation lies deeper than a short name's buffer.
+TEST_F(InstalledProgramTest, ItFindsItsCatalogueThroughALinkAndUnderADeepPrefix) {
+    const std::vector<std::string> czech = czech_locale();
+    const fs::path deep = scratch_.path() / std::string(200, 'd') / std::string(200, 'e') / "usr";
+    fs::create_directories(deep.parent_path());
+    fs::rename(prefix(), deep);
+    const fs::path link = scratch_.path() / "bin/morvex";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(deep / "bin/morvex", link);
+    for (const fs::path& started : {deep / "bin/morvex", link}) {
+        SCOPED_TRACE(started.string());
+        const PipedRun run =
+            run_without_terminal(Launch{{started.string(), "--version"}, {}, czech});
+        EXPECT_EQ(run.status, ExitStatus::code(0));
+        EXPECT_EQ(run.standard_output,
+                  "morvex 2.0\nCopyright (C) 2026 The morvex developers.\nLicence MIT: smíte jej "
+                  "volně používat, měnit a šířit, bez jakékoli záruky.\n");
+    }
+}
+
 TEST_F(InstalledProgramTest, ManFindsTheCzechPagesUnderACzechLocaleAndTheEnglishOnesElse) {
     const std::vector<std::string> czech = czech_locale();
     const fs::path manuals = prefix() / "share/man";

@@ -89,6 +89,23 @@ TEST(DebianPackageTest, ItDependsOnTheLibrariesOfItsBinariesAndCarriesTheLicence
             << "the licence's line \"" << line << "\"";
 }
 
+// morvex carries the C++ runtime the compiler links in, so the package names that runtime's
+// Debian source: a fix to it needs this package built again.
+TEST(DebianPackageTest, ItNamesTheSourceOfTheRuntimeLinkedIntoMorvex) {
+    const PipedRun archive = run_on_host({MORVEX_CXX_COMPILER, "-print-file-name=libstdc++.a"});
+    const std::string archive_path = lines_of(archive.standard_output).at(0);
+    const PipedRun owner =
+        run_on_host({"/usr/bin/dpkg-query", "-S", fs::canonical(archive_path).string()});
+    ASSERT_EQ(owner.status, ExitStatus::code(0)) << owner.standard_error;
+    const std::string package = owner.standard_output.substr(0, owner.standard_output.find(':'));
+    const PipedRun source = run_on_host(
+        {"/usr/bin/dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})", package});
+
+    const PipedRun field =
+        run_on_host({"/usr/bin/dpkg-deb", "-f", PACKAGE.string(), "Static-Built-Using"});
+    EXPECT_EQ(field.standard_output, source.standard_output + "\n");
+}
+
 // A fresh overlay on the clean root with the package installed as the README says, by apt from
 // the file, and a learner with a home directory.
 class CleanRootTest : public ::testing::Test {

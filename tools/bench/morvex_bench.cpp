@@ -20,17 +20,20 @@
 #include "measured_on.hpp"
 #include "pty_measurements.hpp"
 #include "scratch_directory.hpp"
+#include "stripped_size.hpp"
 
 namespace {
 
 using namespace morvex::bench;
 
 constexpr double START_BAR_MS = 20;
-constexpr double START_RATIO_BAR = 3;
-// Both without sound and measured alike, morvex starts no slower than the reference and holds
-// at most a megabyte more at its first frame.
-constexpr double SILENT_START_RATIO_BAR = 1.0;
+// morvex starts no slower than the reference, and without sound holds at most a megabyte more at
+// its first frame.
+constexpr double START_RATIO_BAR = 1.0;
 constexpr double START_PEAK_MARGIN_BAR_KB = 1024;
+// Stripped. The C++ runtime linked in brings only what the program calls, so a use of iostreams,
+// locales or std::filesystem (about 1 MB of the runtime's) shows here.
+constexpr double STRIPPED_BAR_BYTES = 400'000;
 // Enough pairs that the median ratio stands despite a few starts the machine delayed.
 constexpr int MIN_START_PAIRS = 31;
 constexpr double FRAME_RATIO_BAR = 1.25;
@@ -65,6 +68,12 @@ void add_start_figures(FigureTable& table, const Workbench& bench, int runs) {
 
     table.add_at_most("CPU ticks waiting in the menu (5 s)", static_cast<double>(start.idle_ticks),
                       0, "ticks");
+}
+
+void add_size_figure(FigureTable& table, const std::filesystem::path& directory) {
+    table.add_at_most("program file, stripped",
+                      static_cast<double>(stripped_size(MORVEX_BINARY, directory)),
+                      STRIPPED_BAR_BYTES, "B");
 }
 
 // The three colour encodings: the sixteen of a terminal without more, the palette of a
@@ -124,8 +133,7 @@ void add_silent_start_figures(FigureTable& table, const Workbench& bench, int pa
     table.add_note("  ncurses reference, silent ALSA configuration, median ms",
                    fixed(silent.reference_median_ms, 1) + " ms");
     table.add_at_most("  against the ncurses reference, ratio of medians",
-                      silent.median_ms / silent.reference_median_ms, SILENT_START_RATIO_BAR, "x",
-                      2);
+                      silent.median_ms / silent.reference_median_ms, START_RATIO_BAR, "x", 2);
     table.add_note("  ratio within each pair, lowest / quartiles / highest",
                    fixed(silent.ratio_lowest, 2) + " / " + fixed(silent.ratio_lower_quartile, 2) +
                        "-" + fixed(silent.ratio_upper_quartile, 2) + " / " +
@@ -237,6 +245,7 @@ int run_bench(int runs) {
     const morvex::e2e::ScratchDirectory scratch;
     const Workbench bench = make_workbench(scratch.path());
     FigureTable table;
+    add_size_figure(table, scratch.path());
     add_start_figures(table, bench, runs);
     const std::string bound_explained = add_encoding_figures(table, bench);
     const int pairs = std::max(runs, MIN_START_PAIRS);

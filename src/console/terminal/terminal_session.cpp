@@ -45,9 +45,9 @@ const std::array<HandledSignal, HANDLED_COUNT> HANDLED_SIGNALS = {{
     {SIGXFSZ, SIG_IGN, 0},
 }};
 
-// What the handlers share with the session: plain values set before the handlers are installed
-// and cleared after they are gone, or (the leave sequence, the flag) written so that a handler
-// never reads half of them.
+// What the handlers share with the session, with the leave sequence below: plain values set
+// before the handlers are installed and cleared after they are gone, or (the leave sequence, the
+// flag) written so that a handler never reads half of them.
 struct SessionShared {
     int input = -1;
     int output = -1;
@@ -58,13 +58,19 @@ struct SessionShared {
     volatile std::sig_atomic_t redraw_requested = 0;
     volatile std::sig_atomic_t resumed = 0;
     void (*silencer)() = nullptr;
-    // The whole last frame: every cell of it in the costliest colours fits.
-    char leave_sequence[49152]{};
-    volatile std::size_t leave_length = 0;
     std::array<struct sigaction, HANDLED_COUNT> previous_actions{};
 };
 
+// The bytes that leave the whole last frame: every cell of it in the costliest colours fits. Kept
+// apart from the descriptors, whose -1 would put all 48 kB into the program file's data instead
+// of memory the loader fills with zeros.
+struct LeaveSequence {
+    char bytes[49152];
+    volatile std::size_t length;
+};
+
 SessionShared shared;
+LeaveSequence leave;
 bool session_started = false;
 
 void write_all(int descriptor, const char* bytes, std::size_t length) {
@@ -92,7 +98,7 @@ void restore_from_handler() {
     if (shared.silencer) shared.silencer();
     const char cancel = 0x18;
     write_all(shared.output, &cancel, 1);
-    write_all(shared.output, shared.leave_sequence, shared.leave_length);
+    write_all(shared.output, leave.bytes, leave.length);
     set_modes(shared.saved_modes);
 }
 
@@ -167,7 +173,7 @@ bool TerminalSession::start(int input, int output) {
     session_started = started_ = true;
     shared.input = input;
     shared.output = output;
-    shared.leave_length = 0;
+    leave.length = 0;
     shared.redraw_requested = 0;
     shared.resumed = 0;
     shared.modes_saved = ::tcgetattr(input, &shared.saved_modes) == 0;
@@ -192,15 +198,15 @@ void TerminalSession::stop() {
         end = -1;
     }
     shared.modes_saved = false;
-    shared.leave_length = 0;
+    leave.length = 0;
     started_ = session_started = false;
 }
 
 void TerminalSession::set_leave_sequence(std::string_view bytes) {
-    shared.leave_length = 0;
-    const std::size_t length = bytes.size() < sizeof shared.leave_sequence ? bytes.size() : 0;
-    std::memcpy(shared.leave_sequence, bytes.data(), length);
-    shared.leave_length = length;
+    leave.length = 0;
+    const std::size_t length = bytes.size() < sizeof leave.bytes ? bytes.size() : 0;
+    std::memcpy(leave.bytes, bytes.data(), length);
+    leave.length = length;
 }
 
 void TerminalSession::set_silencer(void (*silence)()) {
