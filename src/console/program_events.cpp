@@ -1,11 +1,21 @@
-// The host's events: silent until a host attaches its own.
+// The terminal edition's events: silent, as a terminal shows the grid alone, until a test
+// attaches its own.
 #include "console/program_events.hpp"
 
 namespace morvex {
 
 namespace {
 
-ProgramEvents silent_events;
+class SilentEvents final : public ProgramEvents {
+  public:
+    void menu_waits(bool) override {}
+    void dictionary_open(bool) override {}
+    void question(const std::array<std::string_view, 4>&, int) override {}
+    void answer_field(int) override {}
+    void verdict(bool) override {}
+};
+
+SilentEvents silent_events;
 ProgramEvents* attached_events = &silent_events;
 
 } // namespace

@@ -1,5 +1,6 @@
 // Each event is one call into the page's Module.morvexEvents, the flags as 0 or 1; the forms go as
-// the text the page shows, not as the record's code page 852 bytes.
+// the text the page shows, not as the record's code page 852 bytes. The page's are the browser
+// edition's only events.
 #include "web/web_program_events.hpp"
 
 #include <emscripten/emscripten.h>
@@ -59,6 +60,11 @@ void WebProgramEvents::answer_field(int form) {
 
 void WebProgramEvents::verdict(bool right) {
     web_verdict(right ? 1 : 0);
+}
+
+ProgramEvents& program_events() {
+    static WebProgramEvents page;
+    return page;
 }
 
 } // namespace morvex

@@ -6,15 +6,14 @@
 namespace morvex::testing {
 
 RecordedEvents::RecordedEvents(HeadlessBackend& frames, std::function<std::string()> frame_shows)
-    : frames_(frames), frame_shows_(std::move(frame_shows)) {
+    : frames_(frames), frame_shows_(std::move(frame_shows)), before_(program_events()) {
     attach_program_events(*this);
     frames_.on_present = [this] { note_frame(); };
 }
 
 RecordedEvents::~RecordedEvents() {
     frames_.on_present = nullptr;
-    static ProgramEvents silent;
-    attach_program_events(silent);
+    attach_program_events(before_);
 }
 
 void RecordedEvents::note_frame() {

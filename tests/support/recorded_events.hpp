@@ -11,8 +11,8 @@
 
 namespace morvex::testing {
 
-// Attached, and watching the backend's frames, for as long as it lives; the silent events are
-// attached again when it goes.
+// Attached, and watching the backend's frames, for as long as it lives; the events attached before
+// it are attached again when it goes.
 class RecordedEvents : public ProgramEvents {
   public:
     // `frame_shows` names what the grid shows as a frame is presented.
@@ -40,6 +40,7 @@ class RecordedEvents : public ProgramEvents {
     HeadlessBackend& frames_;
     std::function<std::string()> frame_shows_;
     std::vector<std::string> log_;
+    ProgramEvents& before_;
 };
 
 } // namespace morvex::testing
