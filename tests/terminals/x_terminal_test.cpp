@@ -31,6 +31,8 @@ struct Emulator {
     const char* screen_term = nullptr;
     // The entry the reference is given where libvterm would not answer as the emulator does.
     const char* reference_term = nullptr;
+    // COLORTERM as a desktop session may have exported it to xterm, which sets none itself.
+    const char* colour_term = nullptr;
 };
 
 // The program's environment where the emulator starts it: xterm announces itself in
@@ -42,6 +44,8 @@ std::vector<std::string> program_environment(const Emulator& emulator) {
     std::vector<std::string> environment = {std::string("TERM=") + term};
     if (emulator.kind == Kind::xterm) environment.push_back("XTERM_VERSION=XTerm(379)");
     if (emulator.kind == Kind::rxvt_unicode) environment.push_back("COLORTERM=rxvt-xpm");
+    if (emulator.colour_term != nullptr)
+        environment.push_back(std::string("COLORTERM=") + emulator.colour_term);
     if (emulator.screen_term != nullptr) environment.push_back("STY=4242.pts-0.school");
     return environment;
 }
@@ -160,17 +164,21 @@ class XTerminalTest : public ::testing::TestWithParam<Emulator> {
     }
 
     // Debian's screen keeps altscreen off; without autodetach off it would outlive the window,
-    // and without deflogin off tell on its message line that it cannot write utmp.
+    // and without deflogin off tell on its message line that it cannot write utmp. Its windows'
+    // TERM is set as screen would pick it, or as a screenrc may choose its own entry.
     std::string in_gnu_screen(const std::string& command) const {
+        const char* colour_term = GetParam().colour_term;
         const std::filesystem::path script = directory_.path() / "run.sh";
         const std::filesystem::path configuration = directory_.path() / "screenrc";
         const std::filesystem::path sockets = directory_.path() / "screens";
         std::ofstream(script) << command << "\n";
         std::ofstream(configuration)
-            << "startup_message off\nautodetach off\ndeflogin off\naltscreen off\n";
+            << "startup_message off\nautodetach off\ndeflogin off\naltscreen off\nterm "
+            << GetParam().screen_term << "\n";
         std::filesystem::create_directory(sockets);
         std::filesystem::permissions(sockets, std::filesystem::perms::owner_all);
-        return "SCREENDIR='" + sockets.string() + "' SYSSCREENRC=/dev/null exec '" +
+        return (colour_term != nullptr ? std::string("COLORTERM=") + colour_term + " " : "") +
+               "SCREENDIR='" + sockets.string() + "' SYSSCREENRC=/dev/null exec '" +
                installed("screen") + "' -c '" + configuration.string() + "' /bin/sh '" +
                script.string() + "'";
     }
@@ -315,7 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // screen names xterm's entry to the program, 256 colours.
                       Emulator{"gnu_screen_in_xterm", Kind::xterm, "xterm-256color", true,
                                "screen.xterm-256color"},
-                      // screen's own entry, 8 colours, and urxvt's COLORTERM passed on.
+                      // screen's own entry, 8 colours, and COLORTERM passed on from a
+                      // terminal announcing direct colour.
+                      Emulator{"gnu_screen_as_screen_in_xterm", Kind::xterm, "xterm-256color", true,
+                               "screen", nullptr, "truecolor"},
+                      // screen's own entry, and urxvt's COLORTERM passed on.
                       Emulator{"gnu_screen_in_rxvt_unicode", Kind::rxvt_unicode,
                                "rxvt-unicode-256color", true, "screen"}),
     [](const ::testing::TestParamInfo<Emulator>& emulator) {
