@@ -14,6 +14,7 @@ struct TerminalType {
     const char* term;
     int colours; // 0 for none
     bool blink;
+    const char* variable = nullptr; // another of the environment's, where one is set
 };
 
 // What a cell written in the PC colour shows: the colour where the terminal has it, bright colours
@@ -34,10 +35,16 @@ TEST(TerminalTypeTest, TerminalsWithFewerColoursOrNoBlinkShowTheListingInWhatThe
     const TerminalType types[] = {{"vt100", 0, true},
                                   {"xterm-mono", 0, false},
                                   {"xterm-color", 8, false},
-                                  {"xterm", 8, true}};
+                                  {"xterm", 8, true},
+                                  // GNU screen in a terminal that tells nothing of its colours
+                                  // (Debian's xterm, as TERM=xterm: screen keeps to its 8).
+                                  {"screen", 8, true, "STY=4242.pts-0.school"},
+                                  {"screen", 8, true, "XTERM_VERSION=XTerm(379)"}};
     for (const TerminalType& type : types) {
-        SCOPED_TRACE(type.term);
-        PtySession session(Launch{{MORVEX_BINARY}, {}, {std::string("TERM=") + type.term}});
+        SCOPED_TRACE(std::string(type.term) + " " + (type.variable ? type.variable : ""));
+        Launch launch{{MORVEX_BINARY}, {}, {std::string("TERM=") + type.term}};
+        if (type.variable != nullptr) launch.environment.push_back(type.variable);
+        PtySession session(launch);
         ASSERT_TRUE(session.wait_for(menu_shown()));
         write_file(session.working_directory() / "go.slv",
                    morvex::testing::record_bytes(

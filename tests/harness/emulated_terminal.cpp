@@ -63,15 +63,15 @@ ColourCode code_of(const VTermColor& colour, bool background) {
     return code;
 }
 
-// The PC text mode's colours by PC number, and the entries of the 256-colour palette nearest to
-// them, as a terminal's theme cannot change them.
+// The PC text mode's colours by PC number, and the entries of the 256-colour palette and of
+// rxvt-unicode's 88-colour one nearest to them, as a terminal's theme cannot change them.
 constexpr PcShade PC_SHADES[16] = {
-    {0x00, 0x00, 0x00, 16},  {0x00, 0x00, 0xAA, 19},  {0x00, 0xAA, 0x00, 34},
-    {0x00, 0xAA, 0xAA, 37},  {0xAA, 0x00, 0x00, 124}, {0xAA, 0x00, 0xAA, 127},
-    {0xAA, 0x55, 0x00, 130}, {0xAA, 0xAA, 0xAA, 248}, {0x55, 0x55, 0x55, 240},
-    {0x55, 0x55, 0xFF, 63},  {0x55, 0xFF, 0x55, 83},  {0x55, 0xFF, 0xFF, 87},
-    {0xFF, 0x55, 0x55, 203}, {0xFF, 0x55, 0xFF, 207}, {0xFF, 0xFF, 0x55, 227},
-    {0xFF, 0xFF, 0xFF, 231},
+    {0x00, 0x00, 0x00, 16, 16},  {0x00, 0x00, 0xAA, 19, 17},  {0x00, 0xAA, 0x00, 34, 20},
+    {0x00, 0xAA, 0xAA, 37, 21},  {0xAA, 0x00, 0x00, 124, 32}, {0xAA, 0x00, 0xAA, 127, 33},
+    {0xAA, 0x55, 0x00, 130, 36}, {0xAA, 0xAA, 0xAA, 248, 84}, {0x55, 0x55, 0x55, 240, 81},
+    {0x55, 0x55, 0xFF, 63, 39},  {0x55, 0xFF, 0x55, 83, 45},  {0x55, 0xFF, 0xFF, 87, 47},
+    {0xFF, 0x55, 0x55, 203, 69}, {0xFF, 0x55, 0xFF, 207, 71}, {0xFF, 0xFF, 0x55, 227, 77},
+    {0xFF, 0xFF, 0xFF, 231, 79},
 };
 
 } // namespace
@@ -86,8 +86,11 @@ int shown_colour(const ColourCode& code) {
         return DEFAULT_COLOUR;
     case ColourCode::indexed:
         if (code.index < 16) return code.index;
+        // The two palettes' entries for the PC colours are apart but for black's 16.
         for (int pc = 0; pc < 16; ++pc)
-            if (PC_SHADES[pc].palette_entry == code.index) return ansi_of_pc(pc);
+            if (PC_SHADES[pc].palette_entry == code.index ||
+                PC_SHADES[pc].cube88_entry == code.index)
+                return ansi_of_pc(pc);
         return code.index;
     case ColourCode::rgb:
         for (int pc = 0; pc < 16; ++pc)

@@ -35,7 +35,7 @@ struct ColourCode {
 struct CellView {
     std::string text; // UTF-8; a blank for a cell nothing was written to
     // The ANSI number (0 to 15) of the PC colour shown, whichever way it was sent: as one of the
-    // sixteen, as the 256-colour entry nearest the PC's own, or as the PC's own RGB;
+    // sixteen, as the 256-colour or 88-colour entry nearest the PC's own, or as the PC's own RGB;
     // DEFAULT_COLOUR or RGB_COLOUR (another RGB) otherwise, or the entry's number above 15.
     int fg = DEFAULT_COLOUR;
     int bg = DEFAULT_COLOUR;
@@ -49,9 +49,10 @@ struct CellView {
 // The ANSI number of the PC colour a code stands for, as CellView::fg tells it.
 int shown_colour(const ColourCode& code);
 
-// A PC text colour as the text mode showed it, and the 256-colour palette entry nearest to it.
+// A PC text colour as the text mode showed it, and the entries of the 256-colour palette and of
+// the 88-colour one nearest to it.
 struct PcShade {
-    int red, green, blue, palette_entry;
+    int red, green, blue, palette_entry, cube88_entry;
 };
 const PcShade& pc_shade(int pc_colour);
 

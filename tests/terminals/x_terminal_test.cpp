@@ -1,11 +1,14 @@
 // xterm and rxvt-unicode under Xvfb on a light profile, read back by their pixels beside libvterm:
 // every blank of the window black (after blinking text too, which rxvt-unicode would draw as a
 // bright background), the text in the PC's own colours, the cursor light on the black screen
-// and the terminal's own cursor back once the run has ended; xterm as TERM=xterm too.
+// and the terminal's own cursor back once the run has ended; xterm as TERM=xterm too, and GNU
+// screen in both as Debian runs it (altscreen off).
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
+#include "console/pc_colour.hpp"
 #include "main_scenario.hpp"
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
@@ -23,7 +26,29 @@ struct Emulator {
     // Drawn in the 256-colour palette; otherwise in the sixteen, where rxvt-unicode draws blink
     // as a bright background (on the palette's black it has none to brighten).
     bool palette;
+    // The program runs in a GNU screen in the emulator, with this TERM, which its reference on
+    // libvterm gets too, with STY.
+    const char* screen_term = nullptr;
+    // The entry the reference is given where libvterm would not answer as the emulator does.
+    const char* reference_term = nullptr;
+    // COLORTERM as a desktop session may have exported it to xterm, which sets none itself.
+    const char* colour_term = nullptr;
 };
+
+// The program's environment where the emulator starts it: xterm announces itself in
+// XTERM_VERSION, rxvt-unicode in COLORTERM, and GNU screen passes both on.
+std::vector<std::string> program_environment(const Emulator& emulator) {
+    const char* term = emulator.reference_term ? emulator.reference_term
+                       : emulator.screen_term  ? emulator.screen_term
+                                               : emulator.term;
+    std::vector<std::string> environment = {std::string("TERM=") + term};
+    if (emulator.kind == Kind::xterm) environment.push_back("XTERM_VERSION=XTerm(379)");
+    if (emulator.kind == Kind::rxvt_unicode) environment.push_back("COLORTERM=rxvt-xpm");
+    if (emulator.colour_term != nullptr)
+        environment.push_back(std::string("COLORTERM=") + emulator.colour_term);
+    if (emulator.screen_term != nullptr) environment.push_back("STY=4242.pts-0.school");
+    return environment;
+}
 
 void PrintTo(const Emulator& emulator, std::ostream* out) {
     *out << emulator.name;
@@ -96,11 +121,34 @@ bool shows_colour(const WindowImage& image, const CellBox& box, const Rgb& colou
            close(brightest.blue, colour.blue);
 }
 
+// The colour the program chose for a cell's text, where it did not leave it to the theme: an
+// entry of the fixed palette, or RGB.
+std::optional<Rgb> chosen_colour(const e2e::ColourCode& code) {
+    if (code.kind == e2e::ColourCode::rgb) return Rgb{code.red, code.green, code.blue};
+    if (code.kind == e2e::ColourCode::indexed && code.index >= 16) return palette_rgb(code.index);
+    return std::nullopt;
+}
+
+// The first text cell the reference shows in the PC colour.
+e2e::CellView text_in(const e2e::Screen& reference, int pc_colour, e2e::CursorView& place) {
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const e2e::CellView cell = reference.cell(column, row);
+            if (cell.text == " " || cell.fg != e2e::ansi_of_pc(pc_colour)) continue;
+            place = {column, row};
+            return cell;
+        }
+    }
+    ADD_FAILURE() << "no text in PC colour " << pc_colour << reference.dump();
+    return {};
+}
+
 class XTerminalTest : public ::testing::TestWithParam<Emulator> {
   protected:
     void SetUp() override {
         const char* emulator = GetParam().kind == Kind::xterm ? "xterm" : "urxvt";
-        for (const char* program : {"Xvfb", "xdotool", "xwd", emulator})
+        const char* multiplexer = GetParam().screen_term != nullptr ? "screen" : "Xvfb";
+        for (const char* program : {"Xvfb", "xdotool", "xwd", emulator, multiplexer})
             if (installed(program).empty())
                 GTEST_SKIP() << program << " is not installed; scripts/install-deps installs it";
         ASSERT_TRUE(display_.started()) << "Xvfb did not start";
@@ -109,8 +157,30 @@ class XTerminalTest : public ::testing::TestWithParam<Emulator> {
     }
 
     std::string program_kept_open() const {
-        return "'" + std::string(MORVEX_BINARY) + "'; echo $? >'" + status_.string() +
-               "'; exec cat";
+        const std::string command =
+            "'" + std::string(MORVEX_BINARY) + "'; echo $? >'" + status_.string() + "'; exec cat";
+        if (GetParam().screen_term == nullptr) return command;
+        return in_gnu_screen(command);
+    }
+
+    // Debian's screen keeps altscreen off; without autodetach off it would outlive the window,
+    // and without deflogin off tell on its message line that it cannot write utmp. Its windows'
+    // TERM is set as screen would pick it, or as a screenrc may choose its own entry.
+    std::string in_gnu_screen(const std::string& command) const {
+        const char* colour_term = GetParam().colour_term;
+        const std::filesystem::path script = directory_.path() / "run.sh";
+        const std::filesystem::path configuration = directory_.path() / "screenrc";
+        const std::filesystem::path sockets = directory_.path() / "screens";
+        std::ofstream(script) << command << "\n";
+        std::ofstream(configuration)
+            << "startup_message off\nautodetach off\ndeflogin off\naltscreen off\nterm "
+            << GetParam().screen_term << "\n";
+        std::filesystem::create_directory(sockets);
+        std::filesystem::permissions(sockets, std::filesystem::perms::owner_all);
+        return (colour_term != nullptr ? std::string("COLORTERM=") + colour_term + " " : "") +
+               "SCREENDIR='" + sockets.string() + "' SYSSCREENRC=/dev/null exec '" +
+               installed("screen") + "' -c '" + configuration.string() + "' /bin/sh '" +
+               script.string() + "'";
     }
 
     // Every cell as libvterm shows it: blanks black all over, steady text with its colour's
@@ -135,11 +205,10 @@ class XTerminalTest : public ::testing::TestWithParam<Emulator> {
                             fault = "a blank not black (" + std::to_string(sample.red) + "," +
                                     std::to_string(sample.green) + "," +
                                     std::to_string(sample.blue) + ")";
-                } else if (!cell.blink && cell.fg_code.kind == e2e::ColourCode::indexed &&
-                           cell.fg_code.index >= 16 &&
-                           !shows_colour(image, box, palette_rgb(cell.fg_code.index))) {
-                    fault = "\"" + cell.text + "\" not in palette entry " +
-                            std::to_string(cell.fg_code.index);
+                } else if (const std::optional<Rgb> colour = chosen_colour(cell.fg_code);
+                           !cell.blink && colour && !shows_colour(image, box, *colour)) {
+                    fault = "\"" + cell.text + "\" not in " + std::to_string(colour->red) + "," +
+                            std::to_string(colour->green) + "," + std::to_string(colour->blue);
                 }
                 if (!fault.empty() && ++faults <= 8)
                     wrong << " (" << column << ", " << row << ") " << fault << ";";
@@ -156,8 +225,7 @@ class XTerminalTest : public ::testing::TestWithParam<Emulator> {
 };
 
 TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsItsOwnBack) {
-    EmulatedTerminal reference(reference_directory_.path(),
-                               {std::string("TERM=") + GetParam().term});
+    EmulatedTerminal reference(reference_directory_.path(), program_environment(GetParam()));
     XTerminalWindow window(display_, GetParam().kind, GetParam().term, COLUMNS, ROWS,
                            program_kept_open(), directory_.path());
     ASSERT_TRUE(window.started()) << "the emulator did not open its window";
@@ -167,11 +235,24 @@ TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsIts
 
     ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
     ASSERT_TRUE(window.wait_for(shown_as_reference)) << "the first menu";
-    // The profile's cursor is black, which the black screen would hide.
+    if (GetParam().palette) {
+        // The menu's light green is the PC's, not a theme's pure green.
+        e2e::CursorView place;
+        const e2e::CellView cell = text_in(reference.screen(), LIGHT_GREEN, place);
+        const std::optional<Rgb> colour = chosen_colour(cell.fg_code);
+        ASSERT_TRUE(colour) << "left to the theme";
+        const CellBox green = window.cell(place.column, place.row);
+        EXPECT_TRUE(shows_colour(window.image(), green, *colour));
+        EXPECT_FALSE(shows_colour(window.image(), green, Rgb{0, 255, 0}));
+    }
+    // The profile's cursor is black, which the black screen would hide. GNU screen's entries
+    // name no cursor colour, so there it is left alone.
     const CellBox cursor =
         window.cell(reference.screen().cursor().column, reference.screen().cursor().row);
-    EXPECT_GE(pixels_where(window.image(), cursor, light), cursor.height)
-        << "the cursor is not light on the black screen";
+    if (GetParam().screen_term == nullptr) {
+        EXPECT_GE(pixels_where(window.image(), cursor, light), cursor.height)
+            << "the cursor is not light on the black screen";
+    }
 
     // A listing through its pauses: its closing prompt blinks in light green, with blanks in
     // the same colour after it, over rows that held entries.
@@ -218,7 +299,8 @@ TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsIts
         const CellBox cursor_cell = window.cell(1, 24);
         if (pixels_where(image, below, white) != below.width * below.height)
             return ::testing::AssertionFailure() << "the row below the cursor is not white";
-        const bool kept_light = GetParam().kind == Kind::rxvt_unicode;
+        const bool kept_light =
+            GetParam().kind == Kind::rxvt_unicode && GetParam().screen_term == nullptr;
         if (pixels_where(image, cursor_cell, kept_light ? grey : dark) < cursor_cell.height)
             return ::testing::AssertionFailure()
                    << "the cursor is not " << (kept_light ? "light grey" : "the terminal's black");
@@ -234,7 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Emulator{"xterm_as_debian_starts_it", Kind::xterm, "xterm", true},
                       Emulator{"rxvt_unicode_256", Kind::rxvt_unicode, "rxvt-unicode-256color",
                                true},
-                      Emulator{"rxvt_unicode_88", Kind::rxvt_unicode, "rxvt-unicode", false}),
+                      // Debian's urxvt has xterm's 256 colours behind its 88-colour entry and
+                      // answers for entry 88, which libvterm does not.
+                      Emulator{"rxvt_unicode_88", Kind::rxvt_unicode, "rxvt-unicode", true, nullptr,
+                               "rxvt-unicode-256color"},
+                      // screen names xterm's entry to the program, 256 colours.
+                      Emulator{"gnu_screen_in_xterm", Kind::xterm, "xterm-256color", true,
+                               "screen.xterm-256color"},
+                      // screen's own entry, 8 colours, and COLORTERM passed on from a
+                      // terminal announcing direct colour.
+                      Emulator{"gnu_screen_as_screen_in_xterm", Kind::xterm, "xterm-256color", true,
+                               "screen", nullptr, "truecolor"},
+                      // screen's own entry, and urxvt's COLORTERM passed on.
+                      Emulator{"gnu_screen_in_rxvt_unicode", Kind::rxvt_unicode,
+                               "rxvt-unicode-256color", true, "screen"}),
     [](const ::testing::TestParamInfo<Emulator>& emulator) {
         return std::string(emulator.param.name);
     });

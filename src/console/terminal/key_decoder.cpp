@@ -2,6 +2,7 @@
 #include "console/terminal/key_decoder.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 #include "console/cp852.hpp"
 #include "console/utf8.hpp"
@@ -94,7 +95,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
                 state_ = State::ss3;
             } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::string;
-                // An OSC's text is kept, for the cursor colour's answer; the others are skipped.
+                // An OSC's text is kept, for the colour answers; the others are skipped.
                 string_.clear();
                 if (byte == ']') string_ += ']';
             } else {
@@ -229,6 +230,8 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::vector<DecodedKey>& k
 // Only a colour as terminals write it (rgb:hhhh/hhhh/hhhh, #hhhhhh or a name) is kept: it goes
 // back to the terminal as the program ends.
 void KeyDecoder::finish_string() {
+    constexpr std::string_view ENTRY_88 = "]4;88;";
+    if (string_.compare(0, ENTRY_88.size(), ENTRY_88) == 0) palette_of_256_ = true;
     constexpr std::string_view ANSWER = "]12;";
     if (string_.size() > ANSWER.size() && string_.compare(0, ANSWER.size(), ANSWER) == 0) {
         const std::string colour = string_.substr(ANSWER.size());
@@ -238,6 +241,10 @@ void KeyDecoder::finish_string() {
             cursor_colour_ = colour;
     }
     string_.clear();
+}
+
+bool KeyDecoder::take_palette_of_256() {
+    return std::exchange(palette_of_256_, false);
 }
 
 std::optional<std::string> KeyDecoder::take_cursor_colour() {

@@ -54,6 +54,9 @@ class KeyDecoder {
     bool pending() const { return state_ != State::ground || !utf8_.empty(); }
     // The colour of the terminal's last answer to a cursor colour query (OSC 12 ; ?), once.
     std::optional<std::string> take_cursor_colour();
+    // The terminal answered for palette entry 88 (OSC 4 ; 88 ; ?), which only a palette of 256
+    // colours has; true once.
+    bool take_palette_of_256();
 
   private:
     enum class State { ground, escape, csi, csi_linux, ss3, string, string_escape, mouse };
@@ -69,6 +72,7 @@ class KeyDecoder {
     std::optional<std::array<std::int16_t, 256>> single_byte_;
     std::string string_; // an OSC string's text, while it is read
     std::optional<std::string> cursor_colour_;
+    bool palette_of_256_ = false;
     int mouse_bytes_left_ = 0;
     bool after_carriage_return_ = false;
 };

@@ -194,7 +194,14 @@ struct TerminalBackend::Impl {
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)), decoded);
         if (const std::optional<std::string> colour = decoder.take_cursor_colour())
             take_cursor_colour(*colour);
+        if (decoder.take_palette_of_256()) take_palette_of_256();
         take_keys(decoded);
+    }
+
+    // The answer comes after the first frame may have been drawn in the entry's 88 colours.
+    void take_palette_of_256() {
+        renderer.use_palette_of_256();
+        draw();
     }
 
     void take_cursor_colour(const std::string& colour) {
@@ -281,6 +288,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(int input, int output,
     // Before the first frame sets the light cursor, so that the answer is the terminal's own.
     if (!capabilities->cursor_colour_query.empty())
         backend->impl_->send(capabilities->cursor_colour_query);
+    if (!capabilities->palette_query.empty()) backend->impl_->send(capabilities->palette_query);
     backend->impl_->ask_to_fit();
     return backend;
 }

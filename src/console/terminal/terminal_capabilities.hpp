@@ -13,12 +13,17 @@ enum class ColourEncoding {
     none,    // no colours at all
     eight,   // SGR 30-37, bold for the bright half
     sixteen, // SGR 30-37 and 90-97: the terminal's own palette, whatever its theme makes of it
+    cube88,  // SGR 38;5;N: the entries of an 88-colour palette nearest to the PC's own colours
     palette, // SGR 38;5;N: the 256-colour entries nearest to the PC's own colours
     direct,  // SGR 38;2;R;G;B: the PC's own colours exactly
 };
 
 struct TerminalCapabilities {
     int colours = 16; // 16 or more: bright colours directly; 8: bold for bright; fewer: none
+    // Asks for palette entry 88, which only a palette of 256 colours has. Debian builds
+    // rxvt-unicode with xterm's 256 colours, whose entries 16 to 87 are not the 88-colour cube
+    // its rxvt-unicode entry stands for; the answer has the screens drawn in the 256.
+    std::string palette_query;
     // The terminal blinks text sent with SGR 5; where it does not, the program blinks it by
     // drawing.
     bool blink = true;
@@ -54,6 +59,7 @@ struct TerminalCapabilities {
         if (colours < 8) return ColourEncoding::none;
         if (direct_colour) return ColourEncoding::direct;
         if (colours >= 256) return ColourEncoding::palette;
+        if (colours >= 88) return ColourEncoding::cube88;
         return colours >= 16 ? ColourEncoding::sixteen : ColourEncoding::eight;
     }
 };

@@ -124,6 +124,36 @@ bool shows_direct_colour(std::string_view term, int colours) {
     return value == "truecolor" || value == "24bit";
 }
 
+bool colour_term_is_any(std::initializer_list<std::string_view> prefixes) {
+    const char* announced = std::getenv("COLORTERM");
+    return announced != nullptr && starts_with_any(announced, prefixes);
+}
+
+// GNU screen translates the 256-colour palette's SGR to the terminal it runs in, as that
+// terminal's entry allows: the 256 themselves, rxvt-unicode's 88, or sixteen. Its window knows
+// that entry only where TERM names it (screen.xterm-256color); its own "screen" says 8, and so
+// does the TERMCAP it exports, whatever the terminal. What the window inherited from the
+// terminal screen was started in then tells: COLORTERM announcing direct colour (alacritty,
+// kitty, VTE, Konsole, whose entries have 256 colours) or rxvt-unicode's rxvt-xpm. Without
+// either, screen's 8 colours and bold.
+bool screen_passes_palette_on(std::string_view term) {
+    const bool screen_entry = term == "screen" || starts_with_any(term, {"screen-"});
+    return screen_entry && set_in_environment("STY") &&
+           colour_term_is_any({"truecolor", "24bit", "rxvt"});
+}
+
+int colour_count(std::string_view term) {
+    const int colours = ::tigetnum("colors");
+    if (is_xterm_itself(term) || (colours < 256 && screen_passes_palette_on(term))) return 256;
+    return colours;
+}
+
+// Debian's rxvt-unicode draws xterm's 256 colours whatever its entry names, and says so by
+// answering for an entry the 88-colour palette lacks.
+std::string palette_size_query(int colours) {
+    return colours == 88 ? "\x1b]4;88;?\x07" : "";
+}
+
 std::string_view string_or_empty(const char* name) {
     const char* value = string_of(name);
     return value != nullptr ? value : std::string_view();
@@ -196,7 +226,8 @@ std::optional<TerminalCapabilities> check_terminal(int input, int output, std::s
         return refuse(translated("the terminal type '{1}' does not take ANSI control sequences",
                                  printable(term)));
     TerminalCapabilities capabilities;
-    capabilities.colours = is_xterm_itself(term) ? 256 : ::tigetnum("colors");
+    capabilities.colours = colour_count(term);
+    capabilities.palette_query = palette_size_query(capabilities.colours);
     capabilities.blink = has_string("blink") && !blink_stands_still(term);
     capabilities.back_colour_erase = ::tigetflag("bce") > 0;
     capabilities.erase_sets_foreground = !is_alacritty(term);

@@ -77,6 +77,56 @@ constexpr std::array<int, 16> PALETTE_OF_PC = [] {
     return entries;
 }();
 
+// rxvt-unicode's 88-colour palette (its documentation, and xterm's of 88 colours): entries 16 to
+// 79 a 4 x 4 x 4 cube, 80 to 87 eight greys between its levels.
+constexpr Rgb cube88_rgb(int index) {
+    if (index >= 80) {
+        constexpr std::array<int, 8> greys = {0x2E, 0x5C, 0x73, 0x8B, 0xA2, 0xB9, 0xD0, 0xE7};
+        const int level = greys[static_cast<std::size_t>(index - 80)];
+        return {level, level, level};
+    }
+    constexpr std::array<int, 4> levels = {0x00, 0x8B, 0xCD, 0xFF};
+    const int cube = index - 16;
+    return {levels[cube / 16], levels[cube / 4 % 4], levels[cube % 4]};
+}
+
+// Red and blue weighed by the pair's redness (the "redmean" approximation of perceived
+// difference), times 256. A plain distance in Lab takes the saturated entries of the coarse cube,
+// which drops the bright colours' contrast on black: light blue 0000cd instead of 8b8bff.
+constexpr int perceived_distance(const Rgb& a, const Rgb& b) {
+    const int red_mean = (a.red + b.red) / 2;
+    const int red = a.red - b.red;
+    const int green = a.green - b.green;
+    const int blue = a.blue - b.blue;
+    return (512 + red_mean) * red * red + 1024 * green * green + (767 - red_mean) * blue * blue;
+}
+
+constexpr int nearest_cube88_entry(const Rgb& colour) {
+    int nearest = 16;
+    for (int index = 17; index < 88; ++index)
+        if (perceived_distance(cube88_rgb(index), colour) <
+            perceived_distance(cube88_rgb(nearest), colour))
+            nearest = index;
+    return nearest;
+}
+
+constexpr std::array<int, 16> CUBE88_OF_PC = [] {
+    std::array<int, 16> entries{};
+    for (std::size_t pc = 0; pc < entries.size(); ++pc)
+        entries[pc] = nearest_cube88_entry(PC_RGB[pc]);
+    return entries;
+}();
+
+constexpr bool all_apart(const std::array<int, 16>& entries) {
+    for (std::size_t a = 0; a < entries.size(); ++a)
+        for (std::size_t b = a + 1; b < entries.size(); ++b)
+            if (entries[a] == entries[b]) return false;
+    return true;
+}
+
+// No two PC colours look alike, and the cleared cell's light grey is the one written below.
+static_assert(all_apart(CUBE88_OF_PC) && CUBE88_OF_PC[LIGHT_GREY] == 84);
+
 // Marks the cells of a screen of unknown content. A grid cell can hold the same byte and colour,
 // so such a screen is painted whole and never compared with it row by row.
 constexpr Cell UNKNOWN_CELL{0, 0xFF};
@@ -150,6 +200,8 @@ const char* reset_to_cleared(ColourEncoding encoding) {
     switch (encoding) {
     case ColourEncoding::palette:
         return "\x1b[0;38;5;248;48;5;16m";
+    case ColourEncoding::cube88:
+        return "\x1b[0;38;5;84;48;5;16m";
     case ColourEncoding::direct:
         return "\x1b[0;38;2;170;170;170;48;2;0;0;0m";
     case ColourEncoding::none:
@@ -185,6 +237,10 @@ void append_colour_change(ColourEncoding encoding, bool sgr_blink, int old_colou
     case ColourEncoding::palette:
         if (foreground_changes)
             for (const int parameter : {38, 5, PALETTE_OF_PC[foreground]}) add(parameter);
+        break;
+    case ColourEncoding::cube88:
+        if (foreground_changes)
+            for (const int parameter : {38, 5, CUBE88_OF_PC[foreground]}) add(parameter);
         break;
     case ColourEncoding::sixteen:
         if (foreground_changes) add((bright ? 90 : 30) + ANSI_OF_PC[foreground & 7]);

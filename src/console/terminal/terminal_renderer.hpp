@@ -24,6 +24,12 @@ class TerminalRenderer {
         capabilities_.cursor_colour_on = std::move(on);
         capabilities_.cursor_colour_off = std::move(off);
     }
+    // The terminal has the 256-colour palette, whatever its entry names; the next render paints
+    // everything in it.
+    void use_palette_of_256() {
+        capabilities_.colours = 256;
+        painted_ = false;
+    }
     // Where the terminal does not blink, the program does: while the phase is off, blinking text
     // is drawn as blanks.
     bool draws_blink() const { return !capabilities_.blink; }

@@ -128,6 +128,30 @@ TEST(KeyDecoderTest, TheTerminalsCursorColourAnswerIsKeptAndNoKey) {
     }
 }
 
+// Only a palette of 256 colours has an entry 88 to answer for.
+TEST(KeyDecoderTest, AnAnswerForPaletteEntry88TellsA256ColourPaletteOnceAndNoKey) {
+    const struct {
+        std::string bytes;
+        bool palette_of_256;
+    } cases[] = {
+        {"\x1b]4;88;rgb:8787/0000/0000\x07", true},
+        {"\x1b]4;88;rgb:8787/0000/0000\x1b\\", true},
+        {"\x1b]4;17;rgb:0000/0000/5f5f\x07", false}, // an entry the 88 colours have too
+        {"\x1b]4;880;rgb:0000/0000/0000\x07", false},
+        {"\x1b]12;rgb:8787/0000/0000\x07", false},     // the cursor's colour
+        {"\x1bP4;88;rgb:8787/0000/0000\x1b\\", false}, // a DCS string
+    };
+    for (const auto& c : cases) {
+        KeyDecoder decoder;
+        std::vector<DecodedKey> keys;
+        for (const char byte : c.bytes + "x") decoder.feed(std::string_view(&byte, 1), keys);
+        EXPECT_EQ(keys, std::vector<DecodedKey>{ch('x')}) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoder.take_palette_of_256(), c.palette_of_256)
+            << ::testing::PrintToString(c.bytes);
+        EXPECT_FALSE(decoder.take_palette_of_256()) << "taken once";
+    }
+}
+
 // A terminal running ISO-8859-2 types its Czech letters as single bytes.
 TEST(KeyDecoderTest, AnEightBitTableTurnsTypedBytesIntoCp852) {
     std::array<std::int16_t, 256> table{};

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
 
 #include "console/cp852.hpp"
 #include "console/terminal/terminal_renderer.hpp"
@@ -83,6 +86,7 @@ TEST(TerminalRendererTest, ColoursMapFromPcNumbersWithBlinkAndFallbacks) {
         {capabilities_of(16), 6, CLEAR_TO_BLACK, "\x1b[33m"},
         {capabilities_of(16), 9, CLEAR_TO_BLACK, "\x1b[94m"},
         {capabilities_of(16), 140, CLEAR_TO_BLACK, "\x1b[91;5m"},
+        {capabilities_of(88), 9, "\x1b[0;38;5;84;48;5;16m\x1b[H\x1b[2J", "\x1b[38;5;39m"},
         {capabilities_of(256), 13, palette_clear, "\x1b[38;5;207m"},
         {capabilities_of(256), 138, palette_clear, "\x1b[38;5;83;5m"},
         {capabilities_of(256, true, true, true), 6, direct_clear, "\x1b[38;2;170;85;0m"},
@@ -138,6 +142,60 @@ TEST(TerminalRendererTest, PaletteAndDirectColourDrawThePcsOwnColours) {
             EXPECT_TRUE(is_black(terminal.cell(40, 20).bg));
         }
     }
+}
+
+// rxvt-unicode's 88 colours, as its documentation gives them: a cube of four levels, eight greys.
+std::array<int, 3> cube88_rgb(int index) {
+    if (index >= 80) {
+        const int greys[] = {0x2E, 0x5C, 0x73, 0x8B, 0xA2, 0xB9, 0xD0, 0xE7};
+        return {greys[index - 80], greys[index - 80], greys[index - 80]};
+    }
+    const int levels[] = {0x00, 0x8B, 0xCD, 0xFF};
+    return {levels[(index - 16) / 16], levels[(index - 16) / 4 % 4], levels[(index - 16) % 4]};
+}
+
+// Each PC colour in an entry of the 88 close to it in every channel (within 0x36, the gap from
+// the PC's 0x55 and 0xAA to the cube's 0x8B), and no two PC colours in the same entry. A saturated
+// choice such as 0000cd for the light blue 5555ff is further off, and darker on black.
+TEST(TerminalRendererTest, EightyEightColoursDrawEachPcColourInAnEntryOfItsOwnCloseToIt) {
+    const std::array<int, 3> pc_rgb[16] = {
+        {0, 0, 0},          {0, 0, 0xAA},       {0, 0xAA, 0},       {0, 0xAA, 0xAA},
+        {0xAA, 0, 0},       {0xAA, 0, 0xAA},    {0xAA, 0x55, 0},    {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    };
+    std::vector<int> entries;
+    for (int pc = 0; pc < 16; ++pc) {
+        SCOPED_TRACE("PC colour " + std::to_string(pc));
+        TerminalRenderer renderer(capabilities_of(88));
+        std::string out;
+        renderer.render(grid_with("x", 1, 1, static_cast<std::uint8_t>(pc)), out);
+        VtermModel terminal(80, 25);
+        terminal.feed(out);
+        const VTermColor shown = terminal.cell(1, 1).fg;
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown));
+        const int entry = shown.indexed.idx;
+        ASSERT_GE(entry, 16);
+        ASSERT_LT(entry, 88);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_LE(std::abs(cube88_rgb(entry)[channel] - pc_rgb[pc][channel]), 0x36)
+                << "entry " << entry << ", channel " << channel;
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), entry), 0) << "entry " << entry;
+        entries.push_back(entry);
+    }
+}
+
+// A terminal whose entry names 88 colours may answer that it has the 256: everything is painted
+// again in the 256-colour palette, the cells unchanged since included.
+TEST(TerminalRendererTest, ThePaletteOf256RepaintsTheFrameInIt) {
+    TerminalRenderer renderer(capabilities_of(88));
+    const ScreenGrid grid = grid_with("Konec", 1, 23, 9);
+    std::string out;
+    renderer.render(grid, out);
+    out.clear();
+    renderer.use_palette_of_256();
+    renderer.render(grid, out);
+    EXPECT_EQ(out, "\x1b[0;38;5;248;48;5;16m\x1b[H\x1b[2J\x1b[23H\x1b[38;5;63mKonec");
 }
 
 TEST(TerminalRendererTest, ControlBytesInCellsGoOutAsTheirGlyphs) {
