@@ -3,7 +3,6 @@
 #include "web/web_dictionaries.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <emscripten/emscripten.h>
 #include <fcntl.h>
 #include <string>
@@ -20,8 +19,11 @@ namespace {
 
 using namespace morvex;
 
-std::string reason(const char* what) {
-    return std::string(what) + " (" + std::strerror(errno) + ")";
+// The page lists only the dictionaries there are, so one that cannot be read has gone meanwhile
+// or is no file; the C library's texts for the other errors, in English, would cost the page a
+// download of a kilobyte for nothing a learner could act on.
+const char* unreadable_dictionary() {
+    return errno == ENOENT ? "slovník nenalezen" : "slovník nelze přečíst";
 }
 
 // Through the system calls, not stdio: stdio calls through function pointers, and ASYNCIFY
@@ -94,7 +96,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_import(int size, int is_tsv,
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_export_tsv(const char* dictionary) {
     std::string bytes;
-    if (!read_whole(dictionary, bytes)) return web::refused(reason("slovník nelze přečíst"));
+    if (!read_whole(dictionary, bytes)) return web::refused(unreadable_dictionary());
     web::put_output(wordlist::tsv_text(wordlist::whole_records(bytes)));
     return web::answer("");
 }

@@ -280,7 +280,9 @@ describe(
       codec.FS.writeFile("/Třída.slv", records);
       assert.equal(call("morvex_export_tsv", "/Třída.slv"), "");
       assert.equal(text(output()), MORVEX_DICT_EXPORT);
-      assert.match(call("morvex_export_tsv", "/chybí.slv"), /^slovník nelze přečíst \(.+\)$/);
+      assert.equal(call("morvex_export_tsv", "/chybí.slv"), "slovník nenalezen");
+      codec.FS.mkdir("/složka.slv");
+      assert.equal(call("morvex_export_tsv", "/složka.slv"), "slovník nelze přečíst");
     });
   },
 );
