@@ -194,7 +194,9 @@ TEST(WindowSizeTest, AWindowTooSmallIsAskedOnceToGrowAndGetsItsSizeBack) {
                                  std::to_string(c.rows) + " && exec \"$0\"";
         PtySession session(Launch{{"/bin/sh", "-c", size, MORVEX_BINARY}, {}, {}});
         if (c.request != nullptr) {
-            ASSERT_TRUE(session.wait_for(text_at(1, 1, "Okno terminálu")));
+            // One row short, the window shows the menu meanwhile; shorter, the message.
+            ASSERT_TRUE(session.wait_for(
+                [&](const Screen&) { return count_of(session.output(), c.request) > 0; }));
             EXPECT_EQ(count_of(session.output(), c.request), 1u);
             session.resize(c.grown_columns, c.grown_rows);
         }
@@ -221,15 +223,15 @@ TEST(TooSmallTest, TheMessageStandsOnBlackBrokenBetweenWordsAndTellsHowToEnd) {
         {60,
          20,
          {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na",
-          "80 × 25 znaků. Program ukončíte klávesami Ctrl+C."}},
+          "80 × 24 znaků. Program ukončíte klávesami Ctrl+C."}},
         {80,
-         24,
-         {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 × 25 znaků.",
+         23,
+         {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 × 24 znaků.",
           "Program ukončíte klávesami Ctrl+C."}},
         {30,
          10,
          {"Okno terminálu je příliš malé.", "Zvětšete ho prosím alespoň na",
-          "80 × 25 znaků. Program", "ukončíte klávesami Ctrl+C."}},
+          "80 × 24 znaků. Program", "ukončíte klávesami Ctrl+C."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));

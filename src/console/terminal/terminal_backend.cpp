@@ -34,13 +34,15 @@ constexpr int HANGUP_STATUS = 128 + SIGHUP;
 constexpr int INTERRUPT_STATUS = 128 + SIGINT;
 // Shown alone while the window cannot hold the screen; keys other than Ctrl+C are not taken then.
 constexpr std::string_view TOO_SMALL_MESSAGE =
-    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80\u00A0×\u00A025 znaků. "
+    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80\u00A0×\u00A024 znaků. "
     "Program ukončíte klávesami Ctrl+C."_cp852;
 
 struct WindowSize {
     int columns = SCREEN_COLUMNS;
     int rows = SCREEN_ROWS;
-    bool fits() const { return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS; }
+    bool holds_screen() const { return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS; }
+    // One row short, the screen is seen through a view of its rows.
+    bool holds_view() const { return columns >= SCREEN_COLUMNS && rows >= VIEW_MIN_ROWS; }
     bool operator==(const WindowSize&) const = default;
 };
 
@@ -127,10 +129,10 @@ struct TerminalBackend::Impl {
         ::_exit(HANGUP_STATUS);
     }
 
-    // Most emulators open one row short of the screen: where the window is too small as the run
+    // Most emulators open one row short of the screen: where the window is smaller as the run
     // starts or resumes, it asks once to grow, and the ending asks for the old size back.
     void ask_to_fit() {
-        if (size.fits()) return;
+        if (size.holds_screen()) return;
         size_before_request = size;
         requested_size = {std::max(size.columns, SCREEN_COLUMNS), std::max(size.rows, SCREEN_ROWS)};
         send(size_request(requested_size));
@@ -155,7 +157,7 @@ struct TerminalBackend::Impl {
     void draw() {
         if (grid == nullptr) return;
         frame.clear();
-        if (!size.fits()) {
+        if (!size.holds_view()) {
             if (!showing_message) {
                 renderer.show_message(TOO_SMALL_MESSAGE, frame);
                 showing_message = true;
@@ -211,12 +213,13 @@ struct TerminalBackend::Impl {
                 continue;
             }
             // Keys typed while the window is too small would act on a screen nobody sees.
-            if (size.fits()) keys.push_back(key.pc_key);
+            if (size.holds_view()) keys.push_back(key.pc_key);
         }
     }
 
     bool blink_drawn_now() const {
-        return grid != nullptr && renderer.draws_blink() && size.fits() && has_blinking_text(*grid);
+        return grid != nullptr && renderer.draws_blink() && size.holds_view() &&
+               has_blinking_text(*grid);
     }
 
     void wait_for_input() {
@@ -260,7 +263,7 @@ struct TerminalBackend::Impl {
         grid = &last_frame;
         std::string bytes;
         renderer.set_blink_phase(true);
-        if (size.fits()) renderer.render(last_frame, bytes);
+        if (size.holds_view()) renderer.render(last_frame, bytes);
         send(bytes);
         give_size_back();
         update_leave_sequence(last_frame);

@@ -1,6 +1,7 @@
 // The cell differ: cursor moves, colour changes and glyphs for the cells that changed.
 #include "console/terminal/terminal_renderer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -273,6 +274,7 @@ void TerminalRenderer::set_window(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
     columns_ = columns;
     rows_ = rows;
+    view_.set_window_rows(rows);
     painted_ = false;
 }
 
@@ -339,20 +341,22 @@ void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
     const bool erase_shows_theme =
         !capabilities_.back_colour_erase || !capabilities_.erase_sets_foreground;
     const bool unknown_screen = !painted_ && erase_shows_theme;
+    view_.follow(grid);
     if (!painted_) {
         start_full_paint(out);
-        if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, SCREEN_ROWS, out);
+        if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, view_.rows(), out);
         const Cell cleared = erase_shows_theme ? UNKNOWN_CELL : Cell{' ', 7};
         for (ScreenRow& row : shown_) row.fill(cleared);
         painted_ = true;
     }
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    const int top = view_.top();
+    for (int row = 1; row <= view_.rows(); ++row) {
         ScreenRow phased;
-        const ScreenRow& shown = row_as_shown(grid.rows[row - 1], phased);
+        const ScreenRow& shown = row_as_shown(grid.rows[top + row - 1], phased);
         if (unknown_screen || !same_row(shown, shown_[row - 1])) paint_row(shown, row, out);
     }
     end_line_drawing(out);
-    move_to(grid.column, grid.row, out);
+    move_to(grid.column, grid.row - top, out);
 }
 
 // Where the program blinks the text itself, the off phase shows blinking text as blanks.
@@ -462,11 +466,11 @@ void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
         if (columns_ >= SCREEN_COLUMNS) draw_last_frame(grid, out);
         return;
     }
-    if (!window_fits()) {
+    if (!window_holds_view()) {
         out += "\r\n"; // below the message
         return;
     }
-    const int last_row = last_used_row(grid);
+    const int last_row = std::clamp(last_used_row(grid) - view_.top(), 0, rows_);
     if (last_row < rows_) {
         out += absolute_move(1, last_row + 1);
     } else {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/screen_grid.hpp"
+#include "console/terminal/screen_view.hpp"
 #include "console/terminal/terminal_capabilities.hpp"
 
 namespace morvex {
@@ -28,12 +29,13 @@ class TerminalRenderer {
     // is drawn as blanks.
     bool draws_blink() const { return !capabilities_.blink; }
     void set_blink_phase(bool on) { blink_phase_on_ = on; }
-    // The terminal's window, which may be larger than the screen; a change repaints everything.
+    // The terminal's window, which may be larger than the screen or one row short of it (then
+    // showing a view of its rows); a change repaints everything.
     void set_window(int columns, int rows);
-    bool window_fits() const { return columns_ >= SCREEN_COLUMNS && rows_ >= SCREEN_ROWS; }
+    bool window_holds_view() const { return columns_ >= SCREEN_COLUMNS && rows_ >= VIEW_MIN_ROWS; }
 
-    // Appends the bytes that make the terminal show the grid and put its cursor where the grid's
-    // is.
+    // Appends the bytes that make the terminal show the grid, or the view of it a window one row
+    // short holds, and put its cursor where the grid's is.
     void render(const ScreenGrid& grid, std::string& out);
     // The terminal's content is unknown (a resize, a resume): the next render paints everything.
     void invalidate() { painted_ = false; }
@@ -70,7 +72,8 @@ class TerminalRenderer {
     TerminalCapabilities capabilities_;
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;
-    std::array<ScreenRow, SCREEN_ROWS> shown_{};
+    ScreenView view_;
+    std::array<ScreenRow, SCREEN_ROWS> shown_{}; // by the window's rows
     bool painted_ = false;
     bool taken_over_ = false;    // the alternate screen entered, or the shell's lines pushed
     bool blink_phase_on_ = true; // where blink is drawn
