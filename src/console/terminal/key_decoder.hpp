@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ inline constexpr std::uint8_t DELETE = 83;
 inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
 } // namespace scan_code
+
+// The terminal's answer to a cursor position request (CSI 6n): CSI row ; column R.
+struct CursorReport {
+    int row = 1;
+    int column = 1;
+    bool operator==(const CursorReport&) const = default;
+};
 
 struct DecodedKey {
     // Ctrl+C and Ctrl+Z reach the program as bytes in raw mode; they end or suspend the run.
@@ -54,6 +62,12 @@ class KeyDecoder {
     bool pending() const { return state_ != State::ground || !utf8_.empty(); }
     // The colour of the terminal's last answer to a cursor colour query (OSC 12 ; ?), once.
     std::optional<std::string> take_cursor_colour();
+    // The next `count` sequences shaped as a cursor position report are taken as the answers to
+    // as many requests; any other is a key (Shift+F3 is CSI 1 ; 2 R).
+    void await_cursor_reports(int count) { reports_awaited_ += count; }
+    int cursor_reports_awaited() const { return reports_awaited_; }
+    // The answers, in the order the terminal gave them, each once.
+    std::optional<CursorReport> take_cursor_report();
 
   private:
     enum class State { ground, escape, csi, csi_linux, ss3, string, string_escape, mouse };
@@ -69,6 +83,8 @@ class KeyDecoder {
     std::optional<std::array<std::int16_t, 256>> single_byte_;
     std::string string_; // an OSC string's text, while it is read
     std::optional<std::string> cursor_colour_;
+    int reports_awaited_ = 0;
+    std::deque<CursorReport> cursor_reports_;
     int mouse_bytes_left_ = 0;
     bool after_carriage_return_ = false;
 };

@@ -72,6 +72,30 @@ int ms_to_next_blink_phase(std::chrono::steady_clock::time_point now) {
     return static_cast<int>((BLINK_HALF_PERIOD - since_epoch % BLINK_HALF_PERIOD).count());
 }
 
+// The cursor position request (DSR 6), answered with CSI row ; column R.
+constexpr std::string_view CURSOR_REQUEST = "\x1b[6n";
+// How long the ending waits at most for answers not in yet: a terminal that never answers costs
+// no more than this, once; the start does not wait at all.
+constexpr int REPORT_WAIT_MS = 100;
+
+// Where the shell's cursor stands, then, where the terminal names an alternate screen, where the
+// cursor stands after it is entered, sent to the bottom right corner and left: back in the shell's
+// place where the terminal keeps that screen apart (leaving it restores the cursor), still in the
+// corner where it does not. A fresh window's cursor stands at the top left, never in that corner.
+struct CursorRequests {
+    std::string bytes;
+    int answers = 1;
+};
+
+CursorRequests cursor_requests(const TerminalCapabilities& capabilities) {
+    CursorRequests requests{std::string(CURSOR_REQUEST)};
+    if (capabilities.alternate_screen_on.empty()) return requests;
+    requests.bytes += capabilities.alternate_screen_on + "\x1b[999;999H" +
+                      capabilities.alternate_screen_off + std::string(CURSOR_REQUEST);
+    requests.answers = 2;
+    return requests;
+}
+
 // xterm's window-size request (CSI 8 ; rows ; columns t); terminals that do not allow it ignore it.
 std::string size_request(const WindowSize& size) {
     return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
@@ -85,7 +109,8 @@ struct TerminalBackend::Impl {
           light_cursor_on_answer(capabilities.cursor_colour_query.empty()
                                      ? std::string()
                                      : capabilities.cursor_colour_on),
-          size(window_size(output_descriptor)) {
+          size(window_size(output_descriptor)), size_at_start(size),
+          requests(cursor_requests(capabilities)) {
         renderer.set_window(size.columns, size.rows);
         if (capabilities.charset) decoder.use_single_byte(capabilities.charset->input);
     }
@@ -98,6 +123,7 @@ struct TerminalBackend::Impl {
     KeyDecoder decoder;
     std::deque<PcKey> keys;
     WindowSize size;
+    WindowSize size_at_start; // where the cursor requests were answered
     // The size the window had before the run asked it to grow, and the size asked for.
     std::optional<WindowSize> size_before_request;
     WindowSize requested_size;
@@ -107,6 +133,8 @@ struct TerminalBackend::Impl {
     bool blink_phase_shown = true;
     std::string frame;
     std::string leave_sequence;
+    CursorRequests requests;
+    std::optional<CursorReport> shell_cursor;
 
     void send(const std::string& bytes) {
         const char* data = bytes.data();
@@ -180,23 +208,69 @@ struct TerminalBackend::Impl {
         if (!redraw && !resumed) return;
         size = window_size(output);
         renderer.set_window(size.columns, size.rows);
-        if (resumed) renderer.given_back();
-        if (resumed) ask_to_fit();
+        if (resumed) {
+            // The shell's prompt and the command that resumed the run were ended by Enter.
+            renderer.set_shell_row_in_use(false);
+            renderer.given_back();
+            ask_to_fit();
+        }
         showing_message = false;
         renderer.invalidate();
         draw();
     }
 
     void take_input() {
+        std::vector<DecodedKey> decoded;
+        read_input(decoded);
+        take_keys(decoded);
+    }
+
+    // The terminal's bytes decoded, its answers taken; the keys are left to the caller.
+    void read_input(std::vector<DecodedKey>& decoded) {
         char bytes[4096];
         const ssize_t got = ::read(input, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (got <= 0) hang_up();
-        std::vector<DecodedKey> decoded;
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)), decoded);
         if (const std::optional<std::string> colour = decoder.take_cursor_colour())
             take_cursor_colour(*colour);
-        take_keys(decoded);
+        while (const std::optional<CursorReport> report = decoder.take_cursor_report())
+            take_cursor_report(*report);
+    }
+
+    void ask_cursor_places() {
+        decoder.await_cursor_reports(requests.answers);
+        send(requests.bytes);
+    }
+
+    // The first answer is the shell's cursor; a second one in the corner, away from it, tells
+    // that the alternate screen is not kept apart.
+    void take_cursor_report(const CursorReport& report) {
+        const CursorReport corner{size_at_start.rows, size_at_start.columns};
+        if (!shell_cursor) {
+            shell_cursor = report;
+            renderer.set_shell_row_in_use(report.column > 1);
+        } else if (report == corner && *shell_cursor != corner) {
+            renderer.alternate_screen_ignored();
+        }
+        if (grid != nullptr) update_leave_sequence(*grid);
+    }
+
+    // Keys typed meanwhile are dropped: the run is ending.
+    void await_cursor_reports() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(REPORT_WAIT_MS);
+        while (decoder.cursor_reports_awaited() > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            pollfd watched{input, POLLIN, 0};
+            const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            std::vector<DecodedKey> dropped;
+            read_input(dropped);
+        }
     }
 
     void take_cursor_colour(const std::string& colour) {
@@ -261,6 +335,7 @@ struct TerminalBackend::Impl {
 
     void leave(const ScreenGrid& last_frame) {
         grid = &last_frame;
+        await_cursor_reports();
         std::string bytes;
         renderer.set_blink_phase(true);
         if (size.holds_view()) renderer.render(last_frame, bytes);
@@ -284,6 +359,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(int input, int output,
     // Before the first frame sets the light cursor, so that the answer is the terminal's own.
     if (!capabilities->cursor_colour_query.empty())
         backend->impl_->send(capabilities->cursor_colour_query);
+    backend->impl_->ask_cursor_places();
     backend->impl_->ask_to_fit();
     return backend;
 }

@@ -289,11 +289,14 @@ std::uint8_t TerminalRenderer::blank_colour() const {
     return blank_colour_after(colour_);
 }
 
-// Line feeds on the bottom row push what the shell showed into the scrollback, where an erase
-// would lose it (or, as VTE does, push a blank page after it).
+// Line feeds push what the shell showed into the scrollback, where an erase would lose it (or,
+// as VTE does, push a blank page after it). They go from the shell's cursor, where the terminal
+// has it (as the run starts, or as the alternate screen is left): a window's height less one of
+// them goes down to the bottom row and then scrolls exactly the rows above the cursor away, so
+// the empty rows below it never reach the history.
 void TerminalRenderer::push_shell_lines(std::string& out) const {
-    out += absolute_move(1, rows_);
-    out.append(static_cast<std::size_t>(rows_), '\n');
+    out += '\r';
+    out.append(static_cast<std::size_t>(rows_ - 1 + (shell_row_in_use_ ? 1 : 0)), '\n');
 }
 
 // On the alternate screen nothing of the run reaches the history, a resize's rewrapped copies
@@ -459,8 +462,8 @@ void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
     out += "\x1b[0m";
     if (capabilities_.charset) out += capabilities_.charset->line_drawing_off;
     out += capabilities_.cursor_colour_off;
+    if (!capabilities_.alternate_screen_on.empty()) out += capabilities_.wheel_as_keys_back;
     if (uses_alternate_screen()) {
-        out += capabilities_.wheel_as_keys_back;
         out += capabilities_.alternate_screen_off;
         // A window given its old size back may be shorter than the frame, not narrower.
         if (columns_ >= SCREEN_COLUMNS) draw_last_frame(grid, out);
