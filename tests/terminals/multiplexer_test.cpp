@@ -1,6 +1,7 @@
 // The main scenarios inside a real tmux and a real GNU screen (run in a tmux pane, since its own
 // hardcopy has no attributes), read back with attributes and compared step by step with libvterm:
-// characters, colours and blink, every cell of the window on black, no blank blinking.
+// characters, colours and blink, every cell of the window on black, no blank blinking; a tmux
+// pane one row short under tmux's status line, and GNU screen's history with altscreen off.
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -136,6 +137,35 @@ TEST_F(MultiplexerTest, TheMainScenariosShowInTmuxAsInLibvterm) {
     play(reference, tmux, main_scenario());
     if (HasFatalFailure()) return;
     end_and_compare(reference, tmux);
+}
+
+// tmux's status line takes the last row of an 80 x 25 window, and tmux keeps the pane's size
+// whatever the program asks: the main scenario's screens run in the 24 rows left, each step's pane
+// a view of libvterm's whole screen holding its cursor.
+TEST_F(MultiplexerTest, TheScreensRunInATmuxPaneUnderItsStatusLine) {
+    EmulatedTerminal reference(reference_directory_.path());
+    TmuxPane::Options options{80, 25, program_kept_open(), directory_.path(), {}};
+    options.attached_with_status_line = true;
+    TmuxTerminal tmux(options);
+    for (const Step& step : main_scenario()) {
+        if (step.window) continue; // the window's own size is this test's
+        SCOPED_TRACE(step.name);
+        reference.send(step.keys);
+        tmux.send(step.keys);
+        ASSERT_TRUE(reference.wait_for(step.shown));
+        const std::vector<std::string> frame = e2e::frame_of(reference.screen());
+        const e2e::CursorView cursor = reference.screen().cursor();
+        ASSERT_TRUE(tmux.wait_for([&](const e2e::Screen& pane) {
+            return pane.rows() == 24 && e2e::view_top(pane, frame, cursor) >= 0;
+        }));
+    }
+    tmux.send("k");
+    ASSERT_TRUE(tmux.wait_for([this](const e2e::Screen&) {
+        return std::filesystem::exists(status_) && std::filesystem::file_size(status_) > 0;
+    }));
+    std::string exit_status;
+    std::ifstream(status_) >> exit_status;
+    EXPECT_EQ(exit_status, "0");
 }
 
 // GNU screen has no back colour erase: an erase shows the terminal's own background, which the
