@@ -22,8 +22,6 @@ class ScreenView {
     // The screen rows above the view.
     int top() const { return top_; }
     int rows() const { return rows_; }
-    // The next frame is compared with nothing: every row counts as changed.
-    void forget() { known_ = false; }
 
   private:
     int rows_ = SCREEN_ROWS;
