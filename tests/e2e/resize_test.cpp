@@ -1,6 +1,6 @@
-// Resizing the terminal: a window too small and then big enough again, and a larger one, get the
-// whole screen drawn afresh, on the menu and on every screen that waits, and typing goes on where
-// it stood.
+// Resizing the terminal: a window too small, one row short, and then big enough again, and a
+// larger one, get the whole screen drawn afresh, on the menu and on every screen that waits, and
+// typing goes on where it stood.
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
 #include "support/dictionary_entries.hpp"
@@ -76,7 +76,13 @@ TEST_F(ResizeTest, EveryWaitingScreenComesBackAsItWasAndTypingGoesOn) {
         const std::vector<std::string> frame = frame_of(session.screen());
         const CursorView cursor = session.cursor();
 
-        ASSERT_TRUE(resize_and_wait(80, 24, text_at(1, 1, "Okno terminálu je příliš malé.")));
+        ASSERT_TRUE(resize_and_wait(80, 23, text_at(1, 1, "Okno terminálu je příliš malé.")));
+        ASSERT_TRUE(resize_and_wait(80, 25, screen.shown));
+        EXPECT_EQ(frame_of(session.screen()), frame);
+        EXPECT_EQ(session.cursor(), cursor);
+        // One row short, a view of the same frame with the cursor in it, and back.
+        ASSERT_TRUE(resize_and_wait(
+            80, 24, [&](const Screen& shown) { return view_top(shown, frame, cursor) >= 0; }));
         ASSERT_TRUE(resize_and_wait(80, 25, screen.shown));
         EXPECT_EQ(frame_of(session.screen()), frame);
         EXPECT_EQ(session.cursor(), cursor);

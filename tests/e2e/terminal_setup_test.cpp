@@ -138,38 +138,56 @@ TEST(CursorColourTest, RxvtUnicodeGetsTheColourItAnsweredBack) {
     }
 }
 
-// The run keeps to the alternate screen: the history gets one page of the shell's lines as the
-// run ends, the last frame below them, and nothing of the frames or of a resize meanwhile.
+// The run keeps to the alternate screen: the history gets the shell's lines as the run ends,
+// the rows in use and no empty row below them, then the last frame below them, and nothing of the
+// frames or of a resize meanwhile; from a fresh window, from one the shell has filled, and with
+// the cursor behind text on its row.
 TEST(ScrollbackTest, TheShellsLinesAloneReachTheScrollbackAndTheLastFrameStaysBelowThem) {
-    PtySession session(Launch{{"/bin/sh", "-c",
-                               "printf '$ ls\\r\\nverbs.slv  TuLo.slv\\r\\n$ morvex\\r\\n'; "
-                               "exec \"$0\"",
-                               MORVEX_BINARY},
-                              {},
-                              {}});
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    EXPECT_TRUE(session.screen().scrollback().empty());
-    session.resize(100, 30);
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    session.resize(80, 25);
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    session.send("n");
-    ASSERT_TRUE(session.wait_for(help_shown()));
-    session.send(" ");
-    ASSERT_TRUE(session.wait_for(menu_shown()));
-    EXPECT_TRUE(session.screen().scrollback().empty()) << "the run reached the history";
-    session.send("k");
-    EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
-    const std::vector<std::string>& kept = session.screen().scrollback();
-    ASSERT_EQ(kept.size(), 25u) << "one page of the shell's";
-    EXPECT_EQ(kept[0], "$ ls");
-    EXPECT_EQ(kept[1], "verbs.slv  TuLo.slv");
-    EXPECT_EQ(kept[2], "$ morvex");
-    for (std::size_t row = 3; row < kept.size(); ++row) EXPECT_EQ(kept[row], "") << row;
-    for (const testing::MenuRow& menu_row : testing::MENU_ROWS)
-        EXPECT_EQ(session.row_text(menu_row.row), menu_row.text) << menu_row.row;
-    EXPECT_EQ(session.screen().cursor().column, 1);
-    EXPECT_GT(session.screen().cursor().row, 20);
+    auto numbered = [](int count) {
+        std::vector<std::string> lines;
+        for (int line = 1; line <= count; ++line) lines.push_back("line " + std::to_string(line));
+        return lines;
+    };
+    std::vector<std::string> full = numbered(40);
+    full.emplace_back("$ morvex");
+    const struct {
+        const char* name;
+        std::vector<std::string> shell_lines; // the last one ended by the cursor when unended
+        bool last_ended;
+    } cases[] = {
+        {"a fresh window", {"$ morvex"}, true},
+        {"a few lines", {"$ ls", "verbs.slv  TuLo.slv", "$ morvex"}, true},
+        {"a full window", full, true},
+        {"the cursor behind text", {"$ ls", "verbs.slv  TuLo.slv", "no line end"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string printed;
+        for (std::size_t line = 0; line < c.shell_lines.size(); ++line)
+            printed += c.shell_lines[line] +
+                       (line + 1 < c.shell_lines.size() || c.last_ended ? "\\r\\n" : "");
+        PtySession session(Launch{
+            {"/bin/sh", "-c", "printf '" + printed + "'; exec \"$0\"", MORVEX_BINARY}, {}, {}});
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        // A full window's first lines were pushed by the shell itself.
+        const std::size_t before = session.screen().scrollback().size();
+        session.resize(100, 30);
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        session.resize(80, 25);
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        session.send("n");
+        ASSERT_TRUE(session.wait_for(help_shown()));
+        session.send(" ");
+        ASSERT_TRUE(session.wait_for(menu_shown()));
+        EXPECT_EQ(session.screen().scrollback().size(), before) << "the run reached the history";
+        session.send("k");
+        EXPECT_EQ(session.wait_exit(), ExitStatus::code(0));
+        EXPECT_EQ(session.screen().scrollback(), c.shell_lines);
+        for (const testing::MenuRow& menu_row : testing::MENU_ROWS)
+            EXPECT_EQ(session.row_text(menu_row.row), menu_row.text) << menu_row.row;
+        EXPECT_EQ(session.screen().cursor().column, 1);
+        EXPECT_GT(session.screen().cursor().row, 20);
+    }
 }
 
 // Most emulators open at 80 x 24: the program asks once for a window of at least 80 x 25 and,
@@ -194,7 +212,9 @@ TEST(WindowSizeTest, AWindowTooSmallIsAskedOnceToGrowAndGetsItsSizeBack) {
                                  std::to_string(c.rows) + " && exec \"$0\"";
         PtySession session(Launch{{"/bin/sh", "-c", size, MORVEX_BINARY}, {}, {}});
         if (c.request != nullptr) {
-            ASSERT_TRUE(session.wait_for(text_at(1, 1, "Okno terminálu")));
+            // One row short, the window shows the menu meanwhile; shorter, the message.
+            ASSERT_TRUE(session.wait_for(
+                [&](const Screen&) { return count_of(session.output(), c.request) > 0; }));
             EXPECT_EQ(count_of(session.output(), c.request), 1u);
             session.resize(c.grown_columns, c.grown_rows);
         }
@@ -221,15 +241,15 @@ TEST(TooSmallTest, TheMessageStandsOnBlackBrokenBetweenWordsAndTellsHowToEnd) {
         {60,
          20,
          {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na",
-          "80 × 25 znaků. Program ukončíte klávesami Ctrl+C."}},
+          "80 × 24 znaků. Program ukončíte klávesami Ctrl+C."}},
         {80,
-         24,
-         {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 × 25 znaků.",
+         23,
+         {"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 × 24 znaků.",
           "Program ukončíte klávesami Ctrl+C."}},
         {30,
          10,
          {"Okno terminálu je příliš malé.", "Zvětšete ho prosím alespoň na",
-          "80 × 25 znaků. Program", "ukončíte klávesami Ctrl+C."}},
+          "80 × 24 znaků. Program", "ukončíte klávesami Ctrl+C."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));

@@ -45,18 +45,40 @@ std::string padded(std::string_view text) {
            << ansi_colour << (blinking ? ", blinking" : "") << "):" << wrong.str();
 }
 
+namespace {
+
+std::string row_of(const Screen& screen, int row) {
+    std::string cells = screen.text(1, row, 80) + " |";
+    for (int column = 1; column <= 80; ++column) {
+        const CellView cell = screen.cell(column, row);
+        cells += cell.text == " " ? "." : std::to_string(cell.fg) + (cell.blink ? "!" : "");
+        cells += ',';
+    }
+    return cells;
+}
+
+bool shows_view(const Screen& window, const std::vector<std::string>& frame,
+                const CursorView& cursor, int top) {
+    if (!(window.cursor() == CursorView{cursor.column, cursor.row - top, cursor.visible}))
+        return false;
+    for (int row = 1; row <= window.rows(); ++row)
+        if (row_of(window, row) != frame[static_cast<std::size_t>(top + row - 1)]) return false;
+    return true;
+}
+
+} // namespace
+
 std::vector<std::string> frame_of(const Screen& screen) {
     std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) {
-        std::string cells = screen.text(1, row, 80) + " |";
-        for (int column = 1; column <= 80; ++column) {
-            const CellView cell = screen.cell(column, row);
-            cells += cell.text == " " ? "." : std::to_string(cell.fg) + (cell.blink ? "!" : "");
-            cells += ',';
-        }
-        rows.push_back(cells);
-    }
+    for (int row = 1; row <= 25; ++row) rows.push_back(row_of(screen, row));
     return rows;
+}
+
+int view_top(const Screen& window, const std::vector<std::string>& frame,
+             const CursorView& cursor) {
+    for (int top = 0; top + window.rows() <= static_cast<int>(frame.size()); ++top)
+        if (shows_view(window, frame, cursor, top)) return top;
+    return -1;
 }
 
 std::string report_of(int error) {

@@ -36,6 +36,10 @@ struct ColourRun {
 
 // Rows 1 to 25, columns 1 to 80, each cell's text and colour, for comparing whole frames.
 std::vector<std::string> frame_of(const Screen& screen);
+// How many of a frame's rows lie above the view a window of fewer rows shows of it: the window's
+// rows are the frame's from there on, and its cursor the frame's cursor there. -1 where the window
+// shows no such view.
+int view_top(const Screen& window, const std::vector<std::string>& frame, const CursorView& cursor);
 
 // A fresh morvex in a scratch directory, its first menu drawn.
 class MorvexTest : public ::testing::Test {

@@ -20,7 +20,6 @@ namespace morvex::e2e {
 namespace {
 
 constexpr int COLUMNS = 80;
-constexpr int ROWS = 25;
 constexpr std::chrono::milliseconds POLL_STEP = 10ms;
 
 using Clock = std::chrono::steady_clock;
@@ -42,14 +41,14 @@ Condition text_at(int column, int row, std::string text) {
     };
 }
 
-PtySession::PtySession(Launch launch)
+PtySession::PtySession(Launch launch, int rows)
     : scratch_(launch.working_directory.empty() ? std::make_unique<ScratchDirectory>() : nullptr),
       working_directory_(scratch_ ? scratch_->path() : launch.working_directory),
-      screen_(COLUMNS, ROWS, [this](std::string_view bytes) { replies_.append(bytes); }) {
+      screen_(COLUMNS, rows, [this](std::string_view bytes) { replies_.append(bytes); }) {
     const PreparedLaunch prepared(launch, working_directory_);
     winsize size{};
     size.ws_col = COLUMNS;
-    size.ws_row = ROWS;
+    size.ws_row = static_cast<unsigned short>(rows);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);

@@ -37,8 +37,9 @@ Condition text_at(int column, int row, std::string text);
 
 class PtySession {
   public:
-    // Starts the command on an 80 x 25 terminal.
-    explicit PtySession(Launch launch = {});
+    // Starts the command on an 80 x 25 terminal, or one of fewer rows, which ignores the program's
+    // request to grow as xterm does by default.
+    explicit PtySession(Launch launch = {}, int rows = 25);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;

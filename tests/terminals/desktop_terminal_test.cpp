@@ -2,7 +2,8 @@
 // held to libvterm's frame: the wheel over the menu reaching the program as no keys, the cursor
 // seen at a name prompt and in a drill's answer, the verdict's blinking cells changing, and the
 // history after a run (with a resize in it) holding the shell's lines and one frame only, and on a
-// light profile its own dark cursor back after the run.
+// light profile its own dark cursor back after the run; from a fresh window the history holding
+// the frame alone.
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -261,6 +262,43 @@ TEST_P(DesktopTerminalTest, TheWheelIsHarmlessTheCursorSeenBlinkDrawnAndTheHisto
     EXPECT_EQ(frames, 1) << *history;
 }
 
+// From a fresh window, the program its first command: after the run the history holds the last
+// frame from its first row on, no blank line before it and no second copy.
+class FreshWindowTest : public DesktopTerminalTest {};
+
+TEST_P(FreshWindowTest, TheHistoryHoldsTheLastFrameAlone) {
+    EmulatedTerminal reference(reference_directory_.path());
+    DesktopTerminal window(display_, GetParam().kind, GetParam().light,
+                           "'" + std::string(MORVEX_BINARY) + "'; echo $? >'" + status_.string() +
+                               "'; exec cat",
+                           directory_.path());
+    ASSERT_TRUE(window.started()) << "the emulator did not open its window";
+    ASSERT_TRUE(reference.wait_for(e2e::menu_shown()));
+    ASSERT_TRUE(window.wait_for([](const WindowImage& image) {
+        return find_screen(image) ? ::testing::AssertionSuccess()
+                                  : ::testing::AssertionFailure() << "no screen shown";
+    })) << "the first menu";
+    window.type("k");
+    ASSERT_TRUE(window.wait_for([this](const WindowImage&) { return ended(); }));
+    const std::optional<std::string> history = window.history();
+    if (!history) {
+        std::cout << "[ NOTE     ] " << GetParam().name
+                  << " gives a program no way to read its history\n";
+        return;
+    }
+    std::string first_row = reference.screen().text(1, 1, 80);
+    first_row.erase(first_row.find_last_not_of(' ') + 1);
+    std::string first_line = history->substr(0, history->find('\n'));
+    first_line.erase(first_line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(first_line, first_row) << *history;
+    const std::string frame_mark = longest_row(reference.screen());
+    std::size_t frames = 0;
+    for (std::size_t at = history->find(frame_mark); at != std::string::npos;
+         at = history->find(frame_mark, at + 1))
+        ++frames;
+    EXPECT_EQ(frames, 1u) << *history;
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest,
                          ::testing::Values(Profile{"gnome_terminal", Kind::gnome_terminal, false},
                                            Profile{"gnome_terminal_light", Kind::gnome_terminal,
@@ -271,6 +309,16 @@ INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest,
                                            Profile{"alacritty_light", Kind::alacritty, true},
                                            Profile{"kitty", Kind::kitty, false},
                                            Profile{"kitty_light", Kind::kitty, true}),
+                         [](const ::testing::TestParamInfo<Profile>& profile) {
+                             return std::string(profile.param.name);
+                         });
+
+// The profile's colours do not touch the history: the default profiles alone.
+INSTANTIATE_TEST_SUITE_P(Profiles, FreshWindowTest,
+                         ::testing::Values(Profile{"gnome_terminal", Kind::gnome_terminal, false},
+                                           Profile{"konsole", Kind::konsole, false},
+                                           Profile{"alacritty", Kind::alacritty, false},
+                                           Profile{"kitty", Kind::kitty, false}),
                          [](const ::testing::TestParamInfo<Profile>& profile) {
                              return std::string(profile.param.name);
                          });

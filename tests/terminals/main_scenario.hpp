@@ -26,9 +26,10 @@ class DrivenTerminal {
 // libvterm on a pseudo-terminal: the screens as the end-to-end tests prove them.
 class EmulatedTerminal : public DrivenTerminal {
   public:
+    // `rows` short of the screen's 25: a window that keeps its size whatever the program asks.
     explicit EmulatedTerminal(const std::filesystem::path& directory,
-                              const std::vector<std::string>& environment = {})
-        : session_(e2e::Launch{{MORVEX_BINARY}, directory, environment}) {}
+                              const std::vector<std::string>& environment = {}, int rows = 25)
+        : session_(e2e::Launch{{MORVEX_BINARY}, directory, environment}, rows) {}
     void send(std::string_view bytes) override { session_.send(bytes); }
     void resize(int columns, int rows) override { session_.resize(columns, rows); }
     ::testing::AssertionResult wait_for(const e2e::Condition& condition) override {

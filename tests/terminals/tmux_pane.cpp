@@ -32,11 +32,15 @@ TmuxPane::TmuxPane(const Options& options)
               std::to_string(++servers_started)),
       environment_(test_environment(options.environment)), columns_(options.columns),
       rows_(options.rows) {
-    std::ofstream(scratch_.path() / "tmux.conf") << "set -g default-terminal tmux-256color\n"
-                                                    "set -g status off\n";
+    std::ofstream(scratch_.path() / "tmux.conf")
+        << "set -g default-terminal tmux-256color\n"
+        << (options.attached_with_status_line ? "set -g status on\n" : "set -g status off\n");
     run({"new-session", "-d", "-x", std::to_string(columns_), "-y", std::to_string(rows_), "-s",
          "run", "-c", options.directory.string(), options.command});
     std::istringstream(run({"display-message", "-p", "-t", "run", "#{pid}"})) >> server_;
+    if (options.attached_with_status_line)
+        client_ = std::make_unique<e2e::PtySession>(
+            e2e::Launch{tmux({"attach", "-t", "run"}), options.directory, {}}, rows_);
     screen_ = std::make_unique<e2e::Screen>(columns_, rows_, [](std::string_view) {});
 }
 
@@ -100,7 +104,11 @@ std::string TmuxPane::read_pane() {
             return ::testing::AssertionFailure()
                    << "not shown in tmux within " << timeout.count() << " ms" << screen_->dump();
         previous = now;
-        std::this_thread::sleep_for(READ_STEP);
+        // The client's window is read meanwhile, so that tmux never waits to draw on it.
+        if (client_)
+            client_->wait_until([](const e2e::Screen&) { return false; }, READ_STEP);
+        else
+            std::this_thread::sleep_for(READ_STEP);
     }
 }
 

@@ -1,5 +1,6 @@
 // A program in a pane of a tmux server of the test's own, its screen read back with attributes
-// (capture-pane -e) onto the emulated screen the end-to-end tests read.
+// (capture-pane -e) onto the emulated screen the end-to-end tests read; detached, or attached in
+// an emulated window with tmux's status line.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,9 @@ class TmuxPane {
         std::string command;                  // run by the pane's shell
         std::filesystem::path directory;      // where it runs
         std::vector<std::string> environment; // added to the test environment
+        // A client attached in a window of the size given, which tmux's status line takes the
+        // last row of; without it the pane alone is that size.
+        bool attached_with_status_line = false;
     };
 
     explicit TmuxPane(const Options& options);
@@ -50,6 +54,7 @@ class TmuxPane {
     std::string socket_;
     std::vector<std::string> environment_;
     std::unique_ptr<e2e::Screen> screen_;
+    std::unique_ptr<e2e::PtySession> client_;
     int columns_;
     int rows_;
     pid_t server_ = -1;

@@ -1,8 +1,11 @@
 // xterm and rxvt-unicode under Xvfb on a light profile, read back by their pixels beside libvterm:
 // every blank of the window black (after blinking text too, which rxvt-unicode would draw as a
 // bright background), the text in the PC's own colours, the cursor light on the black screen
-// and the terminal's own cursor back once the run has ended; xterm as TERM=xterm too, and GNU
-// screen in both as Debian runs it (altscreen off).
+// and the terminal's own cursor back once the run has ended; xterm as TERM=xterm too, and at its
+// default 80 x 24, which it keeps whatever the program asks; and GNU screen in both as Debian runs
+// it (altscreen off).
+#include <algorithm>
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "main_scenario.hpp"
 #include "morvex_fixture.hpp"
 #include "record_screens.hpp"
+#include "support/expected_screens.hpp"
 #include "x_display.hpp"
 
 namespace morvex::terminals {
@@ -143,6 +147,42 @@ e2e::CellView text_in(const e2e::Screen& reference, int pc_colour, e2e::CursorVi
     return {};
 }
 
+// Every cell as libvterm shows it: blanks black all over, steady text with its colour's
+// pixels; the window outside the screen black; the cursor's cell is looked at apart.
+::testing::AssertionResult shows(const WindowImage& image, const XTerminalWindow& window,
+                                 const e2e::Screen& reference, int columns = COLUMNS,
+                                 int rows = ROWS) {
+    std::ostringstream wrong;
+    int faults = 0;
+    const e2e::CursorView cursor = reference.cursor();
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            if (column == cursor.column && row == cursor.row) continue;
+            const bool inside = column <= 80 && row <= reference.rows();
+            const e2e::CellView cell =
+                inside ? reference.cell(column, row)
+                       : e2e::CellView{" ", -1, -1, {}, {}, false, false, false};
+            const CellBox box = window.cell(column, row);
+            std::string fault;
+            if (cell.text == " ") {
+                for (const Rgb& sample : background_samples(image, box))
+                    if (sample != Rgb{0, 0, 0})
+                        fault = "a blank not black (" + std::to_string(sample.red) + "," +
+                                std::to_string(sample.green) + "," + std::to_string(sample.blue) +
+                                ")";
+            } else if (const std::optional<Rgb> colour = chosen_colour(cell.fg_code);
+                       !cell.blink && colour && !shows_colour(image, box, *colour)) {
+                fault = "\"" + cell.text + "\" not in " + std::to_string(colour->red) + "," +
+                        std::to_string(colour->green) + "," + std::to_string(colour->blue);
+            }
+            if (!fault.empty() && ++faults <= 8)
+                wrong << " (" << column << ", " << row << ") " << fault << ";";
+        }
+    }
+    if (faults == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults << " cells wrong:" << wrong.str();
+}
+
 class XTerminalTest : public ::testing::TestWithParam<Emulator> {
   protected:
     void SetUp() override {
@@ -181,41 +221,6 @@ class XTerminalTest : public ::testing::TestWithParam<Emulator> {
                "SCREENDIR='" + sockets.string() + "' SYSSCREENRC=/dev/null exec '" +
                installed("screen") + "' -c '" + configuration.string() + "' /bin/sh '" +
                script.string() + "'";
-    }
-
-    // Every cell as libvterm shows it: blanks black all over, steady text with its colour's
-    // pixels; the window outside the screen black; the cursor's cell is looked at apart.
-    ::testing::AssertionResult shows(const WindowImage& image, const XTerminalWindow& window,
-                                     const e2e::Screen& reference) const {
-        std::ostringstream wrong;
-        int faults = 0;
-        const e2e::CursorView cursor = reference.cursor();
-        for (int row = 1; row <= ROWS; ++row) {
-            for (int column = 1; column <= COLUMNS; ++column) {
-                if (column == cursor.column && row == cursor.row) continue;
-                const bool inside = column <= 80 && row <= 25;
-                const e2e::CellView cell =
-                    inside ? reference.cell(column, row)
-                           : e2e::CellView{" ", -1, -1, {}, {}, false, false, false};
-                const CellBox box = window.cell(column, row);
-                std::string fault;
-                if (cell.text == " ") {
-                    for (const Rgb& sample : background_samples(image, box))
-                        if (sample != Rgb{0, 0, 0})
-                            fault = "a blank not black (" + std::to_string(sample.red) + "," +
-                                    std::to_string(sample.green) + "," +
-                                    std::to_string(sample.blue) + ")";
-                } else if (const std::optional<Rgb> colour = chosen_colour(cell.fg_code);
-                           !cell.blink && colour && !shows_colour(image, box, *colour)) {
-                    fault = "\"" + cell.text + "\" not in " + std::to_string(colour->red) + "," +
-                            std::to_string(colour->green) + "," + std::to_string(colour->blue);
-                }
-                if (!fault.empty() && ++faults <= 8)
-                    wrong << " (" << column << ", " << row << ") " << fault << ";";
-            }
-        }
-        if (faults == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << faults << " cells wrong:" << wrong.str();
     }
 
     XDisplay display_;
@@ -306,6 +311,71 @@ TEST_P(XTerminalTest, TheScreensShowOnBlackWithALightCursorAndTheTerminalGetsIts
                    << "the cursor is not " << (kept_light ? "light grey" : "the terminal's black");
         return ::testing::AssertionSuccess();
     }));
+}
+
+// Debian's xterm opens at 80 x 24 and refuses the request to grow (its allowWindowOps is off):
+// the screens run there through a view of 24 rows, cell for cell as libvterm kept at that size
+// shows them, from the menu through a drill with both verdicts, a listing's pauses and back, and
+// the run ends with status 0.
+TEST(XtermAtItsDefaultSizeTest, TheScreensRunThroughAViewOf24Rows) {
+    for (const char* program : {"Xvfb", "xdotool", "xwd", "xterm"})
+        if (installed(program).empty())
+            GTEST_SKIP() << program << " is not installed; scripts/install-deps installs it";
+    XDisplay display;
+    ASSERT_TRUE(display.started()) << "Xvfb did not start";
+    e2e::ScratchDirectory reference_directory, directory;
+    write_scenario_dictionaries(reference_directory.path());
+    write_scenario_dictionaries(directory.path());
+    const std::filesystem::path status = directory.path() / "status";
+    // As xterm runs it, telling itself in XTERM_VERSION: the palette's colours are looked at too.
+    EmulatedTerminal reference(reference_directory.path(),
+                               {"TERM=xterm", "XTERM_VERSION=XTerm(379)"}, 24);
+    XTerminalWindow window(display, Kind::xterm, "xterm", 80, 24,
+                           "'" + std::string(MORVEX_BINARY) + "'; echo $? >'" + status.string() +
+                               "'; exec cat",
+                           directory.path());
+    ASSERT_TRUE(window.started()) << "xterm did not open its window";
+    const struct {
+        const char* name;
+        std::string keys;
+        e2e::Condition shown; // on the 24 rows
+    } steps[] = {
+        {"the first menu", "", e2e::menu_shown()},
+        {"the drill's name prompt, the screen's last row", "b",
+         e2e::text_at(1, 24, "Zadej název slovníku")},
+        {"a question", "go\r", e2e::cursor_at(24, 15)},
+        {"a right answer", "jít\rwent\rgone\r", e2e::shown_in_some_row(36, "DOBŘE")},
+        {"the next question", " ", e2e::cursor_at(24, 15)},
+        {"a wrong answer", "x\rx\rx\r", e2e::shown_in_some_row(34, "ŠPATNĚ  !!!")},
+        {"the menu after the drill", "m", e2e::menu_shown()},
+        {"the listing's first pause", "sverbs\r", e2e::shown_in_some_row(1, testing::PAUSE_ROW)},
+        {"the listing's end", "  ", e2e::listing_footer_shown()},
+        {"the menu after the listing", "\r", e2e::menu_shown()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        reference.send(step.keys);
+        // Typed a line at a time, each Enter as its key.
+        for (std::size_t from = 0; from < step.keys.size();) {
+            const std::size_t end = std::min(step.keys.find('\r', from), step.keys.size());
+            if (end > from) window.type(step.keys.substr(from, end - from));
+            if (end < step.keys.size()) window.key("Return");
+            from = end + 1;
+        }
+        ASSERT_TRUE(reference.wait_for(step.shown));
+        ASSERT_TRUE(window.wait_for([&](const WindowImage& image) {
+            return shows(image, window, reference.screen(), 80, 24);
+        }));
+    }
+    window.type("k");
+    ASSERT_TRUE(window.wait_for([&status](const WindowImage&) {
+        return std::filesystem::exists(status) && std::filesystem::file_size(status) > 0
+                   ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "the run did not end";
+    }));
+    std::string exit_status;
+    std::ifstream(status) >> exit_status;
+    EXPECT_EQ(exit_status, "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // The state machine from terminal bytes to PC keys.
 #include "console/terminal/key_decoder.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -219,6 +220,16 @@ void KeyDecoder::finish_csi(unsigned char final_byte, std::vector<DecodedKey>& k
     }
     const bool plain = parameters_.find_first_not_of("0123456789;") == std::string::npos;
     if (!plain) return; // private replies and SGR mouse reports
+    if (final_byte == 'R' && reports_awaited_ > 0) {
+        int row = 0;
+        int column = 0;
+        if (std::sscanf(parameters_.c_str(), "%d;%d", &row, &column) == 2 && row > 0 &&
+            column > 0) {
+            --reports_awaited_;
+            cursor_reports_.push_back({row, column});
+            return;
+        }
+    }
     if (final_byte == '~') {
         if (const std::uint8_t scan = tilde_key(std::atoi(parameters_.c_str())); scan != 0)
             two_code(keys, scan);
@@ -251,6 +262,13 @@ std::optional<std::string> KeyDecoder::take_cursor_colour() {
     std::optional<std::string> colour;
     colour.swap(cursor_colour_);
     return colour;
+}
+
+std::optional<CursorReport> KeyDecoder::take_cursor_report() {
+    if (cursor_reports_.empty()) return std::nullopt;
+    const CursorReport report = cursor_reports_.front();
+    cursor_reports_.pop_front();
+    return report;
 }
 
 void KeyDecoder::timeout(std::vector<DecodedKey>& keys) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ inline constexpr std::uint8_t DELETE = 83;
 inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
 } // namespace scan_code
+
+// The terminal's answer to a cursor position request (CSI 6n): CSI row ; column R.
+struct CursorReport {
+    int row = 1;
+    int column = 1;
+    bool operator==(const CursorReport&) const = default;
+};
 
 struct DecodedKey {
     // Ctrl+C and Ctrl+Z reach the program as bytes in raw mode; they end or suspend the run.
@@ -57,6 +65,12 @@ class KeyDecoder {
     // The terminal answered for palette entry 88 (OSC 4 ; 88 ; ?), which only a palette of 256
     // colours has; true once.
     bool take_palette_of_256();
+    // The next `count` sequences shaped as a cursor position report are taken as the answers to
+    // as many requests; any other is a key (Shift+F3 is CSI 1 ; 2 R).
+    void await_cursor_reports(int count) { reports_awaited_ += count; }
+    int cursor_reports_awaited() const { return reports_awaited_; }
+    // The answers, in the order the terminal gave them, each once.
+    std::optional<CursorReport> take_cursor_report();
 
   private:
     enum class State { ground, escape, csi, csi_linux, ss3, string, string_escape, mouse };
@@ -73,6 +87,8 @@ class KeyDecoder {
     std::string string_; // an OSC string's text, while it is read
     std::optional<std::string> cursor_colour_;
     bool palette_of_256_ = false;
+    int reports_awaited_ = 0;
+    std::deque<CursorReport> cursor_reports_;
     int mouse_bytes_left_ = 0;
     bool after_carriage_return_ = false;
 };

@@ -34,13 +34,15 @@ constexpr int HANGUP_STATUS = 128 + SIGHUP;
 constexpr int INTERRUPT_STATUS = 128 + SIGINT;
 // Shown alone while the window cannot hold the screen; keys other than Ctrl+C are not taken then.
 constexpr std::string_view TOO_SMALL_MESSAGE =
-    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80\u00A0×\u00A025 znaků. "
+    "Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80\u00A0×\u00A024 znaků. "
     "Program ukončíte klávesami Ctrl+C."_cp852;
 
 struct WindowSize {
     int columns = SCREEN_COLUMNS;
     int rows = SCREEN_ROWS;
-    bool fits() const { return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS; }
+    bool holds_screen() const { return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS; }
+    // One row short, the screen is seen through a view of its rows.
+    bool holds_view() const { return columns >= SCREEN_COLUMNS && rows >= VIEW_MIN_ROWS; }
     bool operator==(const WindowSize&) const = default;
 };
 
@@ -70,6 +72,30 @@ int ms_to_next_blink_phase(std::chrono::steady_clock::time_point now) {
     return static_cast<int>((BLINK_HALF_PERIOD - since_epoch % BLINK_HALF_PERIOD).count());
 }
 
+// The cursor position request (DSR 6), answered with CSI row ; column R.
+constexpr std::string_view CURSOR_REQUEST = "\x1b[6n";
+// How long the ending waits at most for answers not in yet: a terminal that never answers costs
+// no more than this, once; the start does not wait at all.
+constexpr int REPORT_WAIT_MS = 100;
+
+// Where the shell's cursor stands, then, where the terminal names an alternate screen, where the
+// cursor stands after it is entered, sent to the bottom right corner and left: back in the shell's
+// place where the terminal keeps that screen apart (leaving it restores the cursor), still in the
+// corner where it does not. A fresh window's cursor stands at the top left, never in that corner.
+struct CursorRequests {
+    std::string bytes;
+    int answers = 1;
+};
+
+CursorRequests cursor_requests(const TerminalCapabilities& capabilities) {
+    CursorRequests requests{std::string(CURSOR_REQUEST)};
+    if (capabilities.alternate_screen_on.empty()) return requests;
+    requests.bytes += capabilities.alternate_screen_on + "\x1b[999;999H" +
+                      capabilities.alternate_screen_off + std::string(CURSOR_REQUEST);
+    requests.answers = 2;
+    return requests;
+}
+
 // xterm's window-size request (CSI 8 ; rows ; columns t); terminals that do not allow it ignore it.
 std::string size_request(const WindowSize& size) {
     return "\x1b[8;" + std::to_string(size.rows) + ';' + std::to_string(size.columns) + 't';
@@ -83,7 +109,8 @@ struct TerminalBackend::Impl {
           light_cursor_on_answer(capabilities.cursor_colour_query.empty()
                                      ? std::string()
                                      : capabilities.cursor_colour_on),
-          size(window_size(output_descriptor)) {
+          size(window_size(output_descriptor)), size_at_start(size),
+          requests(cursor_requests(capabilities)) {
         renderer.set_window(size.columns, size.rows);
         if (capabilities.charset) decoder.use_single_byte(capabilities.charset->input);
     }
@@ -96,6 +123,7 @@ struct TerminalBackend::Impl {
     KeyDecoder decoder;
     std::deque<PcKey> keys;
     WindowSize size;
+    WindowSize size_at_start; // where the cursor requests were answered
     // The size the window had before the run asked it to grow, and the size asked for.
     std::optional<WindowSize> size_before_request;
     WindowSize requested_size;
@@ -105,6 +133,8 @@ struct TerminalBackend::Impl {
     bool blink_phase_shown = true;
     std::string frame;
     std::string leave_sequence;
+    CursorRequests requests;
+    std::optional<CursorReport> shell_cursor;
 
     void send(const std::string& bytes) {
         const char* data = bytes.data();
@@ -127,10 +157,10 @@ struct TerminalBackend::Impl {
         ::_exit(HANGUP_STATUS);
     }
 
-    // Most emulators open one row short of the screen: where the window is too small as the run
+    // Most emulators open one row short of the screen: where the window is smaller as the run
     // starts or resumes, it asks once to grow, and the ending asks for the old size back.
     void ask_to_fit() {
-        if (size.fits()) return;
+        if (size.holds_screen()) return;
         size_before_request = size;
         requested_size = {std::max(size.columns, SCREEN_COLUMNS), std::max(size.rows, SCREEN_ROWS)};
         send(size_request(requested_size));
@@ -155,7 +185,7 @@ struct TerminalBackend::Impl {
     void draw() {
         if (grid == nullptr) return;
         frame.clear();
-        if (!size.fits()) {
+        if (!size.holds_view()) {
             if (!showing_message) {
                 renderer.show_message(TOO_SMALL_MESSAGE, frame);
                 showing_message = true;
@@ -178,24 +208,70 @@ struct TerminalBackend::Impl {
         if (!redraw && !resumed) return;
         size = window_size(output);
         renderer.set_window(size.columns, size.rows);
-        if (resumed) renderer.given_back();
-        if (resumed) ask_to_fit();
+        if (resumed) {
+            // The shell's prompt and the command that resumed the run were ended by Enter.
+            renderer.set_shell_row_in_use(false);
+            renderer.given_back();
+            ask_to_fit();
+        }
         showing_message = false;
         renderer.invalidate();
         draw();
     }
 
     void take_input() {
+        std::vector<DecodedKey> decoded;
+        read_input(decoded);
+        take_keys(decoded);
+    }
+
+    // The terminal's bytes decoded, its answers taken; the keys are left to the caller.
+    void read_input(std::vector<DecodedKey>& decoded) {
         char bytes[4096];
         const ssize_t got = ::read(input, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (got <= 0) hang_up();
-        std::vector<DecodedKey> decoded;
         decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)), decoded);
         if (const std::optional<std::string> colour = decoder.take_cursor_colour())
             take_cursor_colour(*colour);
         if (decoder.take_palette_of_256()) take_palette_of_256();
-        take_keys(decoded);
+        while (const std::optional<CursorReport> report = decoder.take_cursor_report())
+            take_cursor_report(*report);
+    }
+
+    void ask_cursor_places() {
+        decoder.await_cursor_reports(requests.answers);
+        send(requests.bytes);
+    }
+
+    // The first answer is the shell's cursor; a second one in the corner, away from it, tells
+    // that the alternate screen is not kept apart.
+    void take_cursor_report(const CursorReport& report) {
+        const CursorReport corner{size_at_start.rows, size_at_start.columns};
+        if (!shell_cursor) {
+            shell_cursor = report;
+            renderer.set_shell_row_in_use(report.column > 1);
+        } else if (report == corner && *shell_cursor != corner) {
+            renderer.alternate_screen_ignored();
+        }
+        if (grid != nullptr) update_leave_sequence(*grid);
+    }
+
+    // Keys typed meanwhile are dropped: the run is ending.
+    void await_cursor_reports() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(REPORT_WAIT_MS);
+        while (decoder.cursor_reports_awaited() > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            pollfd watched{input, POLLIN, 0};
+            const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            std::vector<DecodedKey> dropped;
+            read_input(dropped);
+        }
     }
 
     // The answer comes after the first frame may have been drawn in the entry's 88 colours.
@@ -218,12 +294,13 @@ struct TerminalBackend::Impl {
                 continue;
             }
             // Keys typed while the window is too small would act on a screen nobody sees.
-            if (size.fits()) keys.push_back(key.pc_key);
+            if (size.holds_view()) keys.push_back(key.pc_key);
         }
     }
 
     bool blink_drawn_now() const {
-        return grid != nullptr && renderer.draws_blink() && size.fits() && has_blinking_text(*grid);
+        return grid != nullptr && renderer.draws_blink() && size.holds_view() &&
+               has_blinking_text(*grid);
     }
 
     void wait_for_input() {
@@ -265,9 +342,10 @@ struct TerminalBackend::Impl {
 
     void leave(const ScreenGrid& last_frame) {
         grid = &last_frame;
+        await_cursor_reports();
         std::string bytes;
         renderer.set_blink_phase(true);
-        if (size.fits()) renderer.render(last_frame, bytes);
+        if (size.holds_view()) renderer.render(last_frame, bytes);
         send(bytes);
         give_size_back();
         update_leave_sequence(last_frame);
@@ -289,6 +367,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(int input, int output,
     if (!capabilities->cursor_colour_query.empty())
         backend->impl_->send(capabilities->cursor_colour_query);
     if (!capabilities->palette_query.empty()) backend->impl_->send(capabilities->palette_query);
+    backend->impl_->ask_cursor_places();
     backend->impl_->ask_to_fit();
     return backend;
 }

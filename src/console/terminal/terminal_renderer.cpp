@@ -1,6 +1,7 @@
 // The cell differ: cursor moves, colour changes and glyphs for the cells that changed.
 #include "console/terminal/terminal_renderer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -329,6 +330,7 @@ void TerminalRenderer::set_window(int columns, int rows) {
     if (columns == columns_ && rows == rows_) return;
     columns_ = columns;
     rows_ = rows;
+    view_.set_window_rows(rows);
     painted_ = false;
 }
 
@@ -343,11 +345,14 @@ std::uint8_t TerminalRenderer::blank_colour() const {
     return blank_colour_after(colour_);
 }
 
-// Line feeds on the bottom row push what the shell showed into the scrollback, where an erase
-// would lose it (or, as VTE does, push a blank page after it).
+// Line feeds push what the shell showed into the scrollback, where an erase would lose it (or,
+// as VTE does, push a blank page after it). They go from the shell's cursor, where the terminal
+// has it (as the run starts, or as the alternate screen is left): a window's height less one of
+// them goes down to the bottom row and then scrolls exactly the rows above the cursor away, so
+// the empty rows below it never reach the history.
 void TerminalRenderer::push_shell_lines(std::string& out) const {
-    out += absolute_move(1, rows_);
-    out.append(static_cast<std::size_t>(rows_), '\n');
+    out += '\r';
+    out.append(static_cast<std::size_t>(rows_ - 1 + (shell_row_in_use_ ? 1 : 0)), '\n');
 }
 
 // On the alternate screen nothing of the run reaches the history, a resize's rewrapped copies
@@ -395,20 +400,22 @@ void TerminalRenderer::render(const ScreenGrid& grid, std::string& out) {
     const bool erase_shows_theme =
         !capabilities_.back_colour_erase || !capabilities_.erase_sets_foreground;
     const bool unknown_screen = !painted_ && erase_shows_theme;
+    view_.follow(grid);
     if (!painted_) {
         start_full_paint(out);
-        if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, SCREEN_ROWS, out);
+        if (!capabilities_.back_colour_erase) paint_outside(SCREEN_COLUMNS, view_.rows(), out);
         const Cell cleared = erase_shows_theme ? UNKNOWN_CELL : Cell{' ', 7};
         for (ScreenRow& row : shown_) row.fill(cleared);
         painted_ = true;
     }
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    const int top = view_.top();
+    for (int row = 1; row <= view_.rows(); ++row) {
         ScreenRow phased;
-        const ScreenRow& shown = row_as_shown(grid.rows[row - 1], phased);
+        const ScreenRow& shown = row_as_shown(grid.rows[top + row - 1], phased);
         if (unknown_screen || !same_row(shown, shown_[row - 1])) paint_row(shown, row, out);
     }
     end_line_drawing(out);
-    move_to(grid.column, grid.row, out);
+    move_to(grid.column, grid.row - top, out);
 }
 
 // Where the program blinks the text itself, the off phase shows blinking text as blanks.
@@ -511,18 +518,18 @@ void TerminalRenderer::leave(const ScreenGrid& grid, std::string& out) const {
     out += "\x1b[0m";
     if (capabilities_.charset) out += capabilities_.charset->line_drawing_off;
     out += capabilities_.cursor_colour_off;
+    if (!capabilities_.alternate_screen_on.empty()) out += capabilities_.wheel_as_keys_back;
     if (uses_alternate_screen()) {
-        out += capabilities_.wheel_as_keys_back;
         out += capabilities_.alternate_screen_off;
         // A window given its old size back may be shorter than the frame, not narrower.
         if (columns_ >= SCREEN_COLUMNS) draw_last_frame(grid, out);
         return;
     }
-    if (!window_fits()) {
+    if (!window_holds_view()) {
         out += "\r\n"; // below the message
         return;
     }
-    const int last_row = last_used_row(grid);
+    const int last_row = std::clamp(last_used_row(grid) - view_.top(), 0, rows_);
     if (last_row < rows_) {
         out += absolute_move(1, last_row + 1);
     } else {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/screen_grid.hpp"
+#include "console/terminal/screen_view.hpp"
 #include "console/terminal/terminal_capabilities.hpp"
 
 namespace morvex {
@@ -30,16 +31,23 @@ class TerminalRenderer {
         capabilities_.colours = 256;
         painted_ = false;
     }
+    // The row the shell's cursor stood on as the run started holds the shell's text (the cursor
+    // was not in its first column), so it goes into the history with the rows above it.
+    void set_shell_row_in_use(bool in_use) { shell_row_in_use_ = in_use; }
+    // The terminal took the alternate screen's sequences without keeping a screen apart (GNU
+    // screen with altscreen off): the frames are on the shell's screen, and stay there.
+    void alternate_screen_ignored() { alternate_screen_ignored_ = true; }
     // Where the terminal does not blink, the program does: while the phase is off, blinking text
     // is drawn as blanks.
     bool draws_blink() const { return !capabilities_.blink; }
     void set_blink_phase(bool on) { blink_phase_on_ = on; }
-    // The terminal's window, which may be larger than the screen; a change repaints everything.
+    // The terminal's window, which may be larger than the screen or one row short of it (then
+    // showing a view of its rows); a change repaints everything.
     void set_window(int columns, int rows);
-    bool window_fits() const { return columns_ >= SCREEN_COLUMNS && rows_ >= SCREEN_ROWS; }
+    bool window_holds_view() const { return columns_ >= SCREEN_COLUMNS && rows_ >= VIEW_MIN_ROWS; }
 
-    // Appends the bytes that make the terminal show the grid and put its cursor where the grid's
-    // is.
+    // Appends the bytes that make the terminal show the grid, or the view of it a window one row
+    // short holds, and put its cursor where the grid's is.
     void render(const ScreenGrid& grid, std::string& out);
     // The terminal's content is unknown (a resize, a resume): the next render paints everything.
     void invalidate() { painted_ = false; }
@@ -54,12 +62,14 @@ class TerminalRenderer {
     // Appends the bytes that end the run on the terminal: default colours, the terminal's own
     // cursor colour and the cursor on the row below the frame (below a message in a window too
     // small for the frame), with the rest of the screen cleared for the shell. From the
-    // alternate screen the frame is drawn again on the normal one, below a page of the shell's
-    // lines pushed into the scrollback.
+    // alternate screen the frame is drawn again on the normal one, once the shell's lines are
+    // pushed into the scrollback.
     void leave(const ScreenGrid& grid, std::string& out) const;
 
   private:
-    bool uses_alternate_screen() const { return !capabilities_.alternate_screen_on.empty(); }
+    bool uses_alternate_screen() const {
+        return !capabilities_.alternate_screen_on.empty() && !alternate_screen_ignored_;
+    }
     void take_over(std::string& out);
     void push_shell_lines(std::string& out) const;
     void draw_last_frame(const ScreenGrid& grid, std::string& out) const;
@@ -76,12 +86,15 @@ class TerminalRenderer {
     TerminalCapabilities capabilities_;
     int columns_ = SCREEN_COLUMNS;
     int rows_ = SCREEN_ROWS;
-    std::array<ScreenRow, SCREEN_ROWS> shown_{};
+    ScreenView view_;
+    std::array<ScreenRow, SCREEN_ROWS> shown_{}; // by the window's rows
     bool painted_ = false;
     bool taken_over_ = false;    // the alternate screen entered, or the shell's lines pushed
     bool blink_phase_on_ = true; // where blink is drawn
-    bool line_drawing_ = false;  // the terminal's line-drawing set is selected
-    int cursor_column_ = 0;      // 0: unknown
+    bool shell_row_in_use_ = false;
+    bool alternate_screen_ignored_ = false;
+    bool line_drawing_ = false; // the terminal's line-drawing set is selected
+    int cursor_column_ = 0;     // 0: unknown
     int cursor_row_ = 0;
     int colour_ = -1; // -1: unknown
 };

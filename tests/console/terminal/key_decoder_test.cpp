@@ -152,6 +152,39 @@ TEST(KeyDecoderTest, AnAnswerForPaletteEntry88TellsA256ColourPaletteOnceAndNoKey
     }
 }
 
+// Two requests asked: their answers are taken in order and no key, typed keys around them stay
+// keys, and once both are in the same bytes are Shift+F3 again.
+TEST(KeyDecoderTest, CursorReportsAwaitedAreTakenInOrderAndNoKey) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<DecodedKey> keys;
+        std::vector<CursorReport> reports;
+    } cases[] = {
+        {"two answers", "\x1b[3;1R\x1b[1;1R", {}, {{3, 1}, {1, 1}}},
+        {"keys typed before and between",
+         "a\x1b[24;7Rb\x1b[24;7R",
+         {ch('a'), ch('b')},
+         {{24, 7}, {24, 7}}},
+        {"a third is Shift+F3", "\x1b[1;2R\x1b[1;2R\x1b[1;2R", {scan(61)}, {{1, 2}, {1, 2}}},
+        {"no row and column is F3", "\x1b[R\x1b[5;9R", {scan(61)}, {{5, 9}}},
+        {"a private reply is no answer", "\x1b[?1;2R\x1b[2;2R", {}, {{2, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        decoder.await_cursor_reports(2);
+        std::vector<DecodedKey> keys;
+        for (const char byte : c.bytes) decoder.feed(std::string_view(&byte, 1), keys);
+        EXPECT_EQ(keys, c.keys);
+        std::vector<CursorReport> reports;
+        while (const std::optional<CursorReport> report = decoder.take_cursor_report())
+            reports.push_back(*report);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(decoder.cursor_reports_awaited(), 2 - static_cast<int>(c.reports.size()));
+    }
+}
+
 // A terminal running ISO-8859-2 types its Czech letters as single bytes.
 TEST(KeyDecoderTest, AnEightBitTableTurnsTypedBytesIntoCp852) {
     std::array<std::int16_t, 256> table{};

@@ -28,8 +28,9 @@ TerminalCapabilities capabilities_of(int colours, bool blink = true, bool back_c
     return capabilities;
 }
 
-// The first bytes ever sent push the shell's lines of a 25-row window into the scrollback.
-const std::string KEEP_SHELL_LINES = "\x1b[25H" + std::string(25, '\n');
+// The first bytes ever sent push the shell's lines of a 25-row window into the scrollback: line
+// feeds from the shell's cursor, down to the bottom row and then scrolling the rows above it.
+const std::string KEEP_SHELL_LINES = "\r" + std::string(24, '\n');
 const std::string CLEAR_TO_BLACK = "\x1b[0;37;40m\x1b[H\x1b[2J";
 
 ScreenGrid grid_with(std::string_view text, int column, int row, std::uint8_t colour) {
@@ -491,27 +492,33 @@ TEST(TerminalRendererTest, TheCursorColourIsSetWithEveryFullPaintAndGivenBackOnL
 }
 
 TEST(TerminalRendererTest, TheShellsLinesGoIntoTheScrollbackBeforeTheFirstFrame) {
-    for (const int rows : {25, 40}) {
-        SCOPED_TRACE(std::to_string(rows) + " rows");
-        VtermModel terminal(80, rows);
-        terminal.feed("$ ls\r\nverbs.slv\r\n$ morvex\r\n");
+    const struct {
+        int rows;
+        const char* shell;
+        bool cursor_behind_text;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {25, "$ ls\r\nverbs.slv\r\n$ morvex\r\n", false, {"$ ls", "verbs.slv", "$ morvex"}},
+        {40, "$ ls\r\nverbs.slv\r\n$ morvex\r\n", false, {"$ ls", "verbs.slv", "$ morvex"}},
+        {25, "$ ls\r\nverbs.slv", true, {"$ ls", "verbs.slv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, after " + c.shell);
+        VtermModel terminal(80, c.rows);
+        terminal.feed(c.shell);
         TerminalRenderer renderer(capabilities_of(16));
-        renderer.set_window(80, rows);
+        renderer.set_window(80, c.rows);
+        renderer.set_shell_row_in_use(c.cursor_behind_text);
         std::string out;
         renderer.render(grid_with("Konec", 1, 23, 15), out);
         terminal.feed(out);
-        const std::vector<std::string>& kept = terminal.scrollback();
-        ASSERT_EQ(kept.size(), static_cast<std::size_t>(rows));
-        EXPECT_EQ(kept[0], "$ ls");
-        EXPECT_EQ(kept[1], "verbs.slv");
-        EXPECT_EQ(kept[2], "$ morvex");
+        EXPECT_EQ(terminal.scrollback(), c.kept);
         EXPECT_EQ(terminal.text(1, 23, 5), "Konec");
         out.clear();
         renderer.invalidate();
         renderer.render(grid_with("Konec", 1, 22, 15), out);
         terminal.feed(out);
-        EXPECT_EQ(terminal.scrollback().size(), static_cast<std::size_t>(rows))
-            << "a repaint pushes the frame away";
+        EXPECT_EQ(terminal.scrollback(), c.kept) << "a repaint pushes the frame away";
     }
 }
 
@@ -600,9 +607,9 @@ TEST(TerminalRendererTest, DrawnBlinkSendsOnlyTheBlinkingCells) {
 }
 
 // On the alternate screen nothing of the run reaches the history; leaving draws the last frame
-// on the normal screen below one page of the shell's lines, the cursor below it, whatever size
-// the window had meanwhile.
-TEST(TerminalRendererTest, TheRunKeepsOutOfTheHistoryAndLeavesTheLastFrameBelowTheShellsPage) {
+// on the normal screen below the shell's lines, no empty row between, the cursor below it,
+// whatever size the window had meanwhile.
+TEST(TerminalRendererTest, TheRunKeepsOutOfTheHistoryAndLeavesTheLastFrameBelowTheShellsLines) {
     for (const int rows_at_end : {25, 30, 24}) {
         SCOPED_TRACE(std::to_string(rows_at_end) + " rows at the end");
         VtermModel terminal(80, 25);
@@ -624,18 +631,42 @@ TEST(TerminalRendererTest, TheRunKeepsOutOfTheHistoryAndLeavesTheLastFrameBelowT
         EXPECT_NE(out.find("\x1b[?1007r\x1b[?1049l"), std::string::npos);
         const std::vector<std::string>& kept = terminal.scrollback();
         const std::size_t scrolled_frame_rows = rows_at_end < 26 ? 26 - rows_at_end : 0;
-        ASSERT_EQ(kept.size(), static_cast<std::size_t>(rows_at_end) + scrolled_frame_rows);
+        ASSERT_EQ(kept.size(), 3 + scrolled_frame_rows);
         EXPECT_EQ(kept[0], "$ ls");
         EXPECT_EQ(kept[2], "$ morvex");
-        for (std::size_t row = 3; row < static_cast<std::size_t>(rows_at_end); ++row)
-            EXPECT_EQ(kept[row], "") << row;
         const int top = 1 - static_cast<int>(scrolled_frame_rows);
-        const std::string first_row =
-            top == 1 ? terminal.text(1, 1, 5) : kept[static_cast<std::size_t>(rows_at_end)];
+        const std::string first_row = top == 1 ? terminal.text(1, 1, 5) : kept[3];
         EXPECT_EQ(first_row.substr(0, 5), "Konec");
         EXPECT_EQ(terminal.text(20, 25 + top - 1, 4), "dole");
         EXPECT_TRUE(is_black(terminal.cell(60, 25 + top - 1).bg)) << "every cell written";
         EXPECT_EQ(terminal.cursor(), std::make_pair(1, 26 + top - 1));
+    }
+}
+
+// A terminal that takes the alternate screen's sequences as nothing shows the frames on the
+// shell's screen: once told so, leaving keeps the last frame where it stands, the cursor below
+// it, and pushes no copy of it into the history.
+TEST(TerminalRendererTest, WhereTheAlternateScreenIsIgnoredTheLastFrameStaysOnce) {
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "not told");
+        VtermModel terminal(80, 25, true, false);
+        terminal.feed("$ morvex\r\n");
+        TerminalRenderer renderer(with_alternate_screen(capabilities_of(256)));
+        ScreenGrid grid;
+        write_at(grid, "Konec", 1, 1, 15);
+        write_at(grid, "dole", 20, 20, 14);
+        std::string out;
+        renderer.render(grid, out);
+        if (told) renderer.alternate_screen_ignored();
+        renderer.leave(grid, out);
+        terminal.feed(out);
+        const std::vector<std::string>& kept = terminal.scrollback();
+        const bool copied = std::find(kept.begin(), kept.end(), "Konec") != kept.end();
+        EXPECT_EQ(copied, !told);
+        if (!told) continue;
+        EXPECT_EQ(terminal.text(1, 1, 5), "Konec");
+        EXPECT_EQ(terminal.text(20, 20, 4), "dole");
+        EXPECT_EQ(terminal.cursor(), std::make_pair(1, 21));
     }
 }
 

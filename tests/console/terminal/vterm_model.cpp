@@ -7,7 +7,7 @@
 
 namespace morvex::testing {
 
-VtermModel::VtermModel(int columns, int rows, bool back_colour_erase)
+VtermModel::VtermModel(int columns, int rows, bool back_colour_erase, bool alternate_screen)
     : terminal_(vterm_new(rows, columns)), state_(vterm_obtain_state(terminal_)),
       screen_(vterm_obtain_screen(terminal_)), columns_(columns), rows_(rows),
       back_colour_erase_(back_colour_erase) {
@@ -19,7 +19,7 @@ VtermModel::VtermModel(int columns, int rows, bool back_colour_erase)
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, this);
     // Programs that enter the alternate screen leave the normal one and its history alone.
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, alternate_screen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 }
 

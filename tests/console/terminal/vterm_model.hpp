@@ -15,7 +15,9 @@ namespace morvex::testing {
 
 class VtermModel {
   public:
-    VtermModel(int columns, int rows, bool back_colour_erase = true);
+    // Without an alternate screen it takes smcup and rmcup as nothing, as GNU screen does with
+    // altscreen off.
+    VtermModel(int columns, int rows, bool back_colour_erase = true, bool alternate_screen = true);
     ~VtermModel();
     VtermModel(const VtermModel&) = delete;
     VtermModel& operator=(const VtermModel&) = delete;
