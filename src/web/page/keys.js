@@ -124,11 +124,10 @@ function attachTyping(input) {
     if (!event.isComposing) commit();
     // A letter, not a dead key's mark, which only the letter after it completes.
     else if (state.singleKey && key.toLowerCase() !== key.toUpperCase()) {
-      input.value = "";
+      input.value = key;
+      commit();
       input.blur();
       focusKeys();
-      screen.compose("");
-      type(key);
     } else screen.compose(input.value);
   });
   input.addEventListener("compositionend", commit);

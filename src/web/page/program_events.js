@@ -25,6 +25,6 @@ export const programEvents = {
   },
 
   keyWanted(single) {
-    if (state.singleKey !== !!single) update({ singleKey: !!single });
+    update({ singleKey: !!single });
   },
 };
