@@ -3,6 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/console_state.hpp"
+#include "console/program_events.hpp"
 
 namespace morvex {
 
@@ -17,8 +18,9 @@ constexpr std::uint8_t KEY_CTRL_S = 19;
 constexpr std::uint8_t KEY_ESC = 27;
 
 // The screen is drawn only when the read is going to wait: keys typed ahead are taken without a
-// frame between them.
-PcKey next_key() {
+// frame between them. The host hears first whether the key acts alone or edits a line.
+PcKey next_key(bool single) {
+    program_events().key_wanted(single);
     ConsoleBackend& backend = *console.backend;
     if (!backend.key_waiting()) present_console();
     return backend.read_key();
@@ -49,7 +51,7 @@ std::string edit_line() {
     state.pending_scan_code.reset();
     std::string line;
     for (;;) {
-        const PcKey key = next_key();
+        const PcKey key = next_key(false);
         const std::uint8_t character = key.character;
         if (character == KEY_ENTER) break;
         if (character == KEY_BACKSPACE || character == KEY_CTRL_S) {
@@ -114,7 +116,7 @@ std::uint8_t read_key() {
         state.pending_scan_code.reset();
         return scan_code;
     }
-    const PcKey key = next_key();
+    const PcKey key = next_key(true);
     if (key.character == 0) state.pending_scan_code = key.scan_code;
     return key.character;
 }

@@ -13,6 +13,7 @@ class SilentEvents final : public ProgramEvents {
     void question(const std::array<std::string_view, 4>&, int) override {}
     void answer_field(int) override {}
     void verdict(bool) override {}
+    void key_wanted(bool) override {}
 };
 
 SilentEvents silent_events;

@@ -26,6 +26,9 @@ class ProgramEvents {
     virtual void answer_field(int form) = 0;
     // The question's answers judged, before the verdict is drawn or sounded.
     virtual void verdict(bool right) = 0;
+    // The program is about to read a key: a single key that acts at once (a menu's, a pause's),
+    // or one of a line being edited, which acts only at Enter.
+    virtual void key_wanted(bool single) = 0;
 };
 
 // From now on the program tells `events`; it must outlive the run, or be replaced before it goes.

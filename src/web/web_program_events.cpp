@@ -26,6 +26,8 @@ EM_JS(void, web_answer_field, (int form), { Module.morvexEvents.answerField(form
 
 EM_JS(void, web_verdict, (int right), { Module.morvexEvents.verdict(right); });
 
+EM_JS(void, web_key_wanted, (int single), { Module.morvexEvents.keyWanted(single); });
+
 namespace morvex {
 
 namespace {
@@ -60,6 +62,10 @@ void WebProgramEvents::answer_field(int form) {
 
 void WebProgramEvents::verdict(bool right) {
     web_verdict(right ? 1 : 0);
+}
+
+void WebProgramEvents::key_wanted(bool single) {
+    web_key_wanted(single ? 1 : 0);
 }
 
 ProgramEvents& program_events() {

@@ -12,6 +12,7 @@ class WebProgramEvents : public ProgramEvents {
     void question(const std::array<std::string_view, 4>& forms, int shown) override;
     void answer_field(int form) override;
     void verdict(bool right) override;
+    void key_wanted(bool single) override;
 };
 
 } // namespace morvex

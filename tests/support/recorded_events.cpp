@@ -44,4 +44,11 @@ void RecordedEvents::verdict(bool right) {
     log_.emplace_back(right ? "verdict right" : "verdict wrong");
 }
 
+void RecordedEvents::key_wanted(bool single) {
+    std::string kind = single ? "key wanted" : "line wanted";
+    if (kind == key_kind_) return;
+    key_kind_ = kind;
+    log_.push_back(std::move(kind));
+}
+
 } // namespace morvex::testing

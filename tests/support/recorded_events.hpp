@@ -25,7 +25,8 @@ class RecordedEvents : public ProgramEvents {
 
     // The events and the frames in order, a frame as "frame: " and what it shows, frames in a row
     // that show the same as one. A question reads "question FORMS shown N", the forms in UTF-8
-    // joined by "|".
+    // joined by "|". The kind of key read is logged as it changes: "key wanted" for a single key,
+    // "line wanted" for a line's.
     const std::vector<std::string>& log() const { return log_; }
 
     void menu_waits(bool waiting) override;
@@ -33,6 +34,7 @@ class RecordedEvents : public ProgramEvents {
     void question(const std::array<std::string_view, 4>& forms, int shown) override;
     void answer_field(int form) override;
     void verdict(bool right) override;
+    void key_wanted(bool single) override;
 
   private:
     void note_frame();
@@ -41,6 +43,7 @@ class RecordedEvents : public ProgramEvents {
     std::function<std::string()> frame_shows_;
     std::vector<std::string> log_;
     ProgramEvents& before_;
+    std::string key_kind_;
 };
 
 } // namespace morvex::testing

@@ -20,6 +20,8 @@ import {
   openTools,
   scratchDirectory,
   startSite,
+  toolsUsable,
+  typeKeys,
   waitForKeyWait,
   waitInPage,
 } from "./support.mjs";
@@ -126,6 +128,33 @@ test("a link morvex-dict made adds the records its import writes, once the learn
   assert.equal(await report(page), "Slovník Třída 7.A je nahrán: 4 slovesa.");
   assert.deepEqual(await storedBytes(page, "Třída 7.A"), Array.from(bytes));
   assert.equal(await page.evaluate(() => location.hash), "");
+  page.assertQuiet();
+});
+
+// A link pasted into the address bar of the open page changes only its fragment: offered at once
+// at the menu, and under a running screen once the menu waits again.
+test("a link pasted into the open page is offered as at its load, when the menu waits", async (t) => {
+  const browser = await freshBrowser(t);
+  const page = await openSite(browser, server.url);
+  await toolsUsable(page);
+  const cases = [
+    { name: "U menu", keys: [] },
+    { name: "Pod nápovědou", keys: ["text:n"] },
+  ];
+  for (const { name, keys } of cases) {
+    const { link, bytes } = made(name);
+    await typeKeys(page, keys);
+    await page.evaluate((address) => (location.href = address), link);
+    if (keys.length > 0) {
+      assert.equal(await page.evaluate(() => window.morvexPage.menuWaits()), false);
+      await typeKeys(page, ["text:x"]);
+    }
+    assert.match(await answer(page, true), new RegExp(`^Přidat slovník ${name} z odkazu`), name);
+    assert.equal(await report(page), `Slovník ${name} je nahrán: 4 slovesa.`);
+    assert.deepEqual(await storedBytes(page, name), Array.from(bytes), name);
+    await page.$eval("#import-report", (shown) => (shown.textContent = ""));
+    await page.click("#tools-close");
+  }
   page.assertQuiet();
 });
 

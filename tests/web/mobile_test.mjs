@@ -22,6 +22,7 @@ import {
   startSite,
   tapOn,
   typeKeys,
+  waitForKeyWait,
   waitInPage,
 } from "./support.mjs";
 import {
@@ -281,6 +282,36 @@ describe("a phone keyboard types what it shows", () => {
     );
     const { frames } = referenceRun(keysOf(["text:v", "text:šel"]));
     assert.deepEqual((await pageState(page)).cells, frames.at(-2).cells, "šel typed once");
+    page.assertQuiet();
+  });
+
+  // A keyboard that composes single letters (Samsung's) would hold a menu's key until the next
+  // key committed both: at the menu and at the help page's "any key", the composition's first
+  // letter acts at once, and nothing of it is typed again.
+  test("a composed letter where the program waits for one key acts at once, and once", async (t) => {
+    const page = await openIn(t, PHONE_LANDSCAPE, { keyboard: true });
+    const script = ["text:n", "text:x"];
+    const { frames } = referenceRun(keysOf(script));
+    for (const [index, letter] of ["n", "x"].entries()) {
+      const { waits } = await pageState(page);
+      await page.cdp.send("Input.imeSetComposition", {
+        text: letter,
+        selectionStart: 1,
+        selectionEnd: 1,
+      });
+      await waitForKeyWait(page, waits);
+      const state = await pageState(page);
+      assert.equal(state.waits, waits + 1, `${letter}: one key taken`);
+      assert.deepEqual(state.cells, frames[index + 1].cells, `${letter}: its screen`);
+      assert.equal(
+        await page.$eval("#keys", (input) => input.value),
+        "",
+        `${letter}: nothing left in the field`,
+      );
+    }
+    // Had the composition gone on, its letter would come with the next key.
+    await typeKeys(page, ["text:k"]);
+    assert.equal((await pageState(page)).ended, 0, "the menu's K ended the run");
     page.assertQuiet();
   });
 

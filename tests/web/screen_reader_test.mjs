@@ -1,5 +1,6 @@
 // What Orca really says of the page in Firefox ESR: the menu once and in order, a drill's
-// questions at each Enter, typed letters only as its own echo, the verdict, the end.
+// questions at each Enter, typed letters only as its own echo, the verdict, the end said first
+// as the focus reaches "Spustit znovu".
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
@@ -102,9 +103,13 @@ describe("Orca reading the page in Firefox ESR", () => {
       from = session.spoken().length;
       press(session, "m");
       assertMenu(await said(session, from, /Konec/, "the menu again"));
+      // The end first, as the focus reaches the button that starts again.
       from = session.spoken().length;
       press(session, "k");
-      await said(session, from, /Program skončil/, "the end");
+      const end = (await said(session, from, /Spustit znovu/, "the new start's button")).filter(
+        (text) => text !== "k",
+      );
+      assert.match(end[0], /Program skončil\./, `the end said first: ${end.join(" | ")}`);
     },
   );
 });

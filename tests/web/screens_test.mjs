@@ -21,6 +21,7 @@ import {
   scratchDirectory,
   sendKey,
   startSite,
+  toolsUsable,
   typeKeys,
   waitForKeyWait,
   waitInPage,
@@ -179,6 +180,35 @@ describe("the screens are the terminal edition's", () => {
     const page = await openPage(t);
     await page.evaluate(() => document.activeElement.blur());
     await assertScreensMatch(page, ["text:s", "Enter", "Escape", "text:k"]);
+    page.assertQuiet();
+  });
+
+  // The program has no use for Tab beyond "any key": it is the page's, and leads from the
+  // program's field to the dictionaries and back, giving the program no key on the way.
+  test("Tab reaches Slovníky and every control of its panel, Shift+Tab comes back", async (t) => {
+    const page = await openPage(t);
+    await toolsUsable(page);
+    const menu = await pageState(page);
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    await page.keyboard.press("Tab");
+    assert.equal(await focused(), "tools-open");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.equal(await focused(), "keys", "Shift+Tab back to the program's field");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    const reached = [];
+    while (!reached.includes("share") && reached.length < 40) {
+      await page.keyboard.press("Tab");
+      reached.push(await focused());
+    }
+    for (const control of ["import-file", "import-name", "download-name", "download-slv", "share"])
+      assert.ok(reached.includes(control), `${control} reached: ${reached.join(", ")}`);
+    await page.keyboard.press("Escape");
+    assert.equal(await focused(), "keys", "Esc closes the panel, the keys go to the program");
+    assert.deepEqual(await pageState(page), menu, "no key reached the program");
+    await assertScreensMatch(page, ["text:n"]);
     page.assertQuiet();
   });
 
@@ -396,8 +426,23 @@ describe("a screen reader hears each screen once, in order, and a drill as words
     ]);
     const again = await heard(["text:m"]);
     assert.ok(again.length === 1 && again[0].includes("Nápověda"), again.join("|"));
+    // The end is said as the focus reaches "Spustit znovu": the name of the section around it.
+    const spokenBefore = await page.evaluate(() => window.spoken.length);
     await sendKey(page, { text: "k" });
-    await waitInPage(page, "the end to be said", () => window.spoken.at(-1) === "Program skončil.");
+    await waitInPage(
+      page,
+      "the focus on Spustit znovu",
+      () => document.activeElement.id === "restart",
+    );
+    const end = await page.evaluate(() => {
+      const section = document.activeElement.closest("[aria-labelledby]");
+      return {
+        name: document.getElementById(section.getAttribute("aria-labelledby")).textContent,
+        role: document.getElementById("frame").getAttribute("role"),
+        spoken: window.spoken.length,
+      };
+    });
+    assert.deepEqual(end, { name: "Program skončil.", role: null, spoken: spokenBefore });
     page.assertQuiet();
   });
 });

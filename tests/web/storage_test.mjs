@@ -18,6 +18,7 @@ import {
   openTools,
   openSite,
   scratchDirectory,
+  sendKey,
   startSite,
   toolsUsable,
   typeKeys,
@@ -188,6 +189,29 @@ test("two tabs take turns with the dictionaries, and every verb written in eithe
     forms: ["walk", "tabtwo", "tabone", "tabthree"],
     whole: true,
   });
+  first.assertQuiet();
+  second.assertQuiet();
+});
+
+// A key typed in the tab that waits for the dictionaries is dropped: the menu's K typed there
+// would otherwise end the run the moment the learner takes them over.
+test("keys typed in a tab without the dictionaries are not acted on after taking them over", async (t) => {
+  const browser = await freshBrowser(t);
+  const first = await openSite(browser, server.url);
+  const second = await openSite(browser, server.url);
+  await waitInPage(
+    second,
+    "the second tab to offer taking the dictionaries over",
+    () => !document.getElementById("other-tab").hidden,
+  );
+  await second.bringToFront();
+  await sendKey(second, { text: "k" });
+  await second.$eval("#take-over", (button) => button.click());
+  await waitInPage(second, "the second tab to have the dictionaries", () =>
+    window.morvexPage.menuWaits(),
+  );
+  await assertScreensMatch(second, ["text:n"]);
+  assert.equal(await second.evaluate(() => window.morvexPage.ended()), null);
   first.assertQuiet();
   second.assertQuiet();
 });

@@ -38,6 +38,8 @@ export function attachDictionariesPanel() {
   byId("dictionaries").addEventListener("keydown", (event) => {
     if (event.key === "Escape") openPanel(false);
   });
+  // A link pasted into the address bar of the open page changes only its fragment.
+  addEventListener("hashchange", () => menuWaits() && offerLink());
   let usable = false;
   subscribe(() => {
     if (menuWaits() === usable) return;
@@ -59,7 +61,11 @@ function enable(usable) {
   for (const id of ["import", "download-slv", "download-tsv", "download-name", "share"])
     byId(id).disabled = !usable;
   if (usable) listNames();
-  if (usable && location.hash.startsWith("#slovnik=")) openLink();
+  if (usable) offerLink();
+}
+
+function offerLink() {
+  if (location.hash.startsWith("#slovnik=")) openLink();
 }
 
 function listNames() {

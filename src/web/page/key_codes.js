@@ -15,7 +15,9 @@ const SCAN_CODES = {
   "F12": 0x86,
 };
 for (let number = 1; number <= 10; ++number) SCAN_CODES["F" + number] = 0x3a + number;
-const CHARACTER_KEYS = { "Enter": 13, "Backspace": 8, "Escape": 27, "Tab": 9 };
+// Tab is the browser's, which moves the focus out of the program's field to the page's controls:
+// the program has no use for it beyond "any key".
+const CHARACTER_KEYS = { "Enter": 13, "Backspace": 8, "Escape": 27 };
 // The Ctrl keys the line editor uses; the browser keeps the others (copy, paste, new tab).
 const CONTROL_LETTERS = "adfs";
 

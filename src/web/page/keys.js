@@ -12,13 +12,15 @@ import { speaker } from "./speaker.js";
 import { saveDictionaries } from "./storage.js";
 
 // Keys reach the program once the dictionaries are in: it shows its menu meanwhile, which
-// touches no file, and a key typed that early waits in the queue.
+// touches no file, and a key typed that early waits in the queue. A tab without the dictionaries
+// drops its keys: taking them over there must not run what was typed before.
 const queue = [];
 let waiter = null;
 
 const passing = () => state.loaded && !state.lost;
 
 function push(key) {
+  if (state.lost) return;
   speaker.start();
   queue.push(key);
   deliver();
@@ -68,6 +70,7 @@ export const keys = {
 export function attachKeys() {
   subscribe((changes) => {
     if (changes.loaded !== undefined) deliver();
+    if (changes.lost) queue.length = 0;
   });
   const input = byId("keys");
   const takeKey = (event) => {
@@ -105,7 +108,10 @@ export function attachKeys() {
 // Letters arrive as text, whatever the layout, the dead keys or the on-screen keyboard that
 // made them. What a keyboard composes (predictive text, a long press for an accent) is shown at
 // the cursor as it grows and typed once, when the keyboard commits it; the field is emptied then,
-// so a keyboard never has a word of its own to correct or capitalise.
+// so a keyboard never has a word of its own to correct or capitalise. Where the program waits
+// for a single key, a keyboard that composes even one letter (Samsung's) would hold it back
+// until the next key commits both: the composition's first letter is the key, and the
+// composition is cancelled, by emptying the field and focusing it afresh.
 function attachTyping(input) {
   const commit = () => {
     screen.compose("");
@@ -114,8 +120,15 @@ function attachTyping(input) {
   };
   input.addEventListener("input", (event) => {
     if (timing.keyAt === null) timing.keyAt = event.timeStamp;
-    if (event.isComposing) screen.compose(input.value);
-    else commit();
+    const key = input.value.slice(0, 1);
+    if (!event.isComposing) commit();
+    // A letter, not a dead key's mark, which only the letter after it completes.
+    else if (state.singleKey && key.toLowerCase() !== key.toUpperCase()) {
+      input.value = key;
+      commit();
+      input.blur();
+      focusKeys();
+    } else screen.compose(input.value);
   });
   input.addEventListener("compositionend", commit);
   // A phone's keyboard deletes without a key event the page could read.

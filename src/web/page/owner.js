@@ -27,6 +27,7 @@ export const owner = {
           steal ? { "steal": true } : { "ifAvailable": true },
           (lock) => {
             if (!lock) {
+              update({ lost: true });
               this.offer(
                 "morvex je otevřený v jiné záložce. Slovníky může měnit jen jedna záložka.",
                 () => request(true),
@@ -34,6 +35,7 @@ export const owner = {
               return null;
             }
             byId("other-tab").hidden = true;
+            update({ lost: false });
             owned();
             // Held while the page lives; the browser lets it go with the page.
             return new Promise(() => {});

@@ -9,7 +9,6 @@ import { showMessage } from "./messages.js";
 import { menuWaits, state, update } from "./page_state.js";
 import { holdStart, host } from "./program.js";
 import { programEvents } from "./program_events.js";
-import { reader } from "./reader.js";
 import { screen, screenReadBack, timing } from "./screen.js";
 import { speaker } from "./speaker.js";
 import { loadDictionaries, saveDictionaries, startDictionaries } from "./storage.js";
@@ -36,11 +35,13 @@ function endedText(status) {
   );
 }
 
+// The end is said as the focus reaches "Spustit znovu", in the name of the section around it. The
+// screen is an application no more: Orca follows no focus that leaves one, and says nothing.
 function finish(status) {
   update({ ended: status });
+  byId("frame").removeAttribute("role");
   byId("ended-text").textContent = endedText(status);
   byId("ended").hidden = false;
-  reader.say(byId("ended-text").textContent);
   byId("restart").focus();
 }
 

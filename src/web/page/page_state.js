@@ -2,15 +2,18 @@
 // does (program_events.js), the page's parts what they see; the others read it here and are told
 // of each change, so that none of them reaches into another.
 export const state = {
-  // The program waits in its main menu (as it said), and waits for a key (the page's queue).
+  // The program waits in its main menu (as it said), and waits for a key (the page's queue); the
+  // key it reads next acts alone (a menu's, a pause's) rather than editing a line.
   atMenu: false,
   waitingForKey: false,
+  singleKey: false,
   dictionaryOpen: false,
   // A drill's question as the program asked it: the entry's four forms in the grid's order, the
   // one shown and the one being typed; then its verdict, true when right.
   question: null,
   verdict: null,
-  // The dictionaries are in from the browser's storage; another tab took them over.
+  // The dictionaries are in from the browser's storage; another tab has them (took them over, or
+  // had them first).
   loaded: false,
   lost: false,
   // The run's ending status, once it has ended.

@@ -1,5 +1,6 @@
 // What the program tells the page as it runs (web_program_events.cpp calls these), kept in the
-// page's state: where it waits, whether a dictionary is open, a drill's question and verdict.
+// page's state: where it waits and for what key, whether a dictionary is open, a drill's question
+// and verdict.
 import { state, update } from "./page_state.js";
 
 export const programEvents = {
@@ -21,5 +22,9 @@ export const programEvents = {
 
   verdict(right) {
     update({ verdict: !!right });
+  },
+
+  keyWanted(single) {
+    update({ singleKey: !!single });
   },
 };

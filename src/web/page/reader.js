@@ -2,8 +2,8 @@
 // said once and in the screen's order through one live region. A new screen is read top to
 // bottom; after that only what changed, except the letters being typed, which the reader echoes
 // itself. A drill's question, as the program asked it, says which form is shown and which is to
-// be typed, again at each Enter; its verdict comes before the right forms; the end of the run is
-// said too.
+// be typed, again at each Enter; its verdict comes before the right forms. The end of the run is
+// said by the focus on "Spustit znovu" (page.js), first, rather than queued behind it here.
 import { byId } from "./dom.js";
 import { state } from "./page_state.js";
 import { ROWS } from "./screen_geometry.js";

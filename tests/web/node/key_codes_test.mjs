@@ -11,7 +11,6 @@ test("keys the program reads become its characters or scan codes", () => {
     [key("Enter"), 13],
     [key("Backspace"), 8],
     [key("Escape"), 27],
-    [key("Tab"), 9],
     [key("ArrowUp"), 0x48 << 8],
     [key("PageDown"), 0x51 << 8],
     [key("F1"), 0x3b << 8],
@@ -23,7 +22,8 @@ test("keys the program reads become its characters or scan codes", () => {
   for (const [event, code] of cases) assert.equal(pcKeyOf(event), code, JSON.stringify(event));
 });
 
-test("text, the browser's own shortcuts and composing keys are left alone", () => {
+// Tab moves the focus out of the program's field, to the page's controls and back.
+test("text, the browser's own shortcuts, Tab and composing keys are left alone", () => {
   const cases = [
     key("a"),
     key("č"),
@@ -31,6 +31,8 @@ test("text, the browser's own shortcuts and composing keys are left alone", () =
     key("v", { ctrlKey: true }),
     key("Enter", { altKey: true }),
     key("ArrowLeft", { metaKey: true }),
+    key("Tab"),
+    key("Tab", { shiftKey: true }),
     key("Enter", { isComposing: true }),
     key("Shift"),
     key("F13"),
