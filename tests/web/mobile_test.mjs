@@ -1,7 +1,9 @@
 // The browser edition on phones, tablets and a Chromebook, emulated in Chromium (touch, device
-// pixel ratio, an on-screen keyboard as the visible height shrinking): what of the screen a
-// learner sees and how big, the magnified view following the cursor, composed text shown as it
-// is composed and typed once, the key bar's keys, rotation, and a start that moves nothing.
+// pixel ratio, an on-screen keyboard as the visible height shrinking while the screen keeps its
+// size): what of the screen a learner sees and how big, the magnified view following the cursor
+// with the drill's caption, composed text shown as it is composed and typed once, the key bar's
+// keys, rotation with and without the keyboard, the dictionaries' button, and a start that moves
+// nothing.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -32,6 +34,7 @@ import {
   measureView,
   openInWindow,
   settled,
+  showKeyboard,
   viewportOf,
   wholeScreenInView,
 } from "./viewports.mjs";
@@ -39,6 +42,9 @@ import {
 const windowNamed = (name) => WINDOWS.find((window) => window.name === name);
 const PHONE_LANDSCAPE = windowNamed("phone landscape");
 const PHONE_PORTRAIT = windowNamed("phone portrait");
+const PHONES = WINDOWS.filter((window) => window.name.startsWith("phone"));
+// The same phone turned a quarter.
+const turned = (window) => ({ ...window, width: window.height, height: window.width });
 const FONT = fs.readFileSync(path.join(SITE ?? "", "font.bin"));
 
 let server;
@@ -94,14 +100,14 @@ function blurredPixels(page) {
 
 describe("the screen takes the room it has", () => {
   // What each window shows, without and with its on-screen keyboard. A desktop window too small to
-  // read the whole screen in magnifies as a keyboard would.
+  // read the whole screen in, or zoomed in as far, magnifies as a keyboard would.
   const cases = [
     ...WINDOWS.map((window) => ({ window, keyboard: false })),
     ...WINDOWS.filter((window) => window.touch).map((window) => ({ window, keyboard: true })),
-    {
-      window: { name: "small desktop window", width: 480, height: 300, ratio: 1, touch: false },
-      keyboard: false,
-    },
+    ...[
+      { name: "small desktop window", width: 480, height: 300, ratio: 1, touch: false },
+      { name: "desktop zoomed to 400 %", width: 341, height: 192, ratio: 4, touch: false },
+    ].map((window) => ({ window, keyboard: false })),
   ];
   for (const { window, keyboard } of cases) {
     test(
@@ -110,14 +116,11 @@ describe("the screen takes the room it has", () => {
       async (t) => {
         const page = await openIn(t, window, { keyboard });
         const view = await measureView(page);
-        // A phone held upright, too narrow for readable cells: the whole screen all the same.
-        const upright =
-          window.touch &&
-          window.height > window.width &&
-          !keyboard &&
-          window.width / 80 < READABLE_CELL_WIDTH;
-        const magnified =
-          (keyboard && window.name.startsWith("phone")) || window.name.startsWith("small");
+        // Too small for the whole screen's cells to be read (a cell is half as wide as high). A
+        // phone held upright shows the whole screen all the same.
+        const small = Math.min(window.width / 80, window.height / 50) < READABLE_CELL_WIDTH;
+        const upright = window.touch && window.height > window.width && !keyboard && small;
+        const magnified = (keyboard && window.name.startsWith("phone")) || (small && !upright);
         if (upright) {
           assert.ok(wholeScreenInView(view), `the whole screen: ${JSON.stringify(view)}`);
           assert.ok(Math.abs(view.cssWidth - view.viewportWidth) < 1, "at full width");
@@ -132,6 +135,13 @@ describe("the screen takes the room it has", () => {
           assert.ok(!view.hint);
         }
         assert.equal(view.keybar, keyboard, "the key bar stands while the keyboard is up");
+        // The dictionaries' button is away only while the learner types magnified; over a
+        // magnified screen it stands faint.
+        if (keyboard && magnified) assert.equal(view.tools, null, "no dictionaries' button");
+        else {
+          assert.ok(view.tools, `the dictionaries' button in reach: ${JSON.stringify(view)}`);
+          if (magnified) assert.ok(view.tools.faint, "faint over the screen");
+        }
         // Drawn at the device's own pixels, in the sixteen colours alone, at whatever scale.
         assert.ok(
           Math.abs(view.deviceWidth - view.cssWidth * window.ratio) < 1,
@@ -142,6 +152,18 @@ describe("the screen takes the room it has", () => {
       },
     );
   }
+
+  test("the dictionaries' button opens its panel from a view magnified without a keyboard", async (t) => {
+    const page = await openIn(t, windowNamed("phone landscape (small)"));
+    assert.ok((await measureView(page)).tools?.faint, "faint over the magnified screen");
+    await tapOn(page, "#tools-open");
+    await waitInPage(
+      page,
+      "the dictionaries' panel to open",
+      () => !document.getElementById("dictionaries").hidden,
+    );
+    page.assertQuiet();
+  });
 
   test("a phone turned: whole and readable, upright with the hint, and back", async (t) => {
     const upright = {
@@ -183,8 +205,10 @@ describe("the screen takes the room it has", () => {
   });
 });
 
-describe("magnified, the view follows the cursor", () => {
-  // A dictionary made and drilled on a phone: every answer composed by its keyboard as a word.
+describe("magnified, the view follows the cursor and the caption tells the drill", () => {
+  // A dictionary of one entry made and drilled on its base form on a phone, answered right, then
+  // wrong: every answer composed by its keyboard as a word.
+  const ENTRY = ["go", "jít", "šel", "ušel"];
   // prettier-ignore
   const PHONE_DRILL = [
     "text:v", "word:telefon", "Enter", "text:1", "Enter",
@@ -193,8 +217,28 @@ describe("magnified, the view follows the cursor", () => {
     "word:jít", "Enter", "word:šel", "Enter", "word:ušel", "Enter", "text:x",
     "word:jit", "Enter", "word:sel", "Enter", "word:šli", "Enter", "text:m",
   ];
-  for (const window of [PHONE_LANDSCAPE, PHONE_PORTRAIT]) {
-    test(`${window.name} with its keyboard: at every step of a drill, the terminal edition's frames`, async (t) => {
+  // What the learner must see at a frame of the drill, wherever the cursor is: the form asked
+  // while the answers are typed, with the answer so far from its cell's first column to the
+  // cursor; the verdict and the four right forms once judged.
+  async function assertDrillInView(page, view, what) {
+    const [grid, answers, verdict] = await page.evaluate(() =>
+      [12, 15, 17].map((row) => window.morvexPage.rowText(row)),
+    );
+    const judged = /DOBŘE|ŠPATNĚ/.exec(verdict);
+    const asking = !judged && grid.includes("Base form");
+    const said = judged ? `${judged[0]}: ${ENTRY.join(", ")}` : asking ? ENTRY[0] : null;
+    assert.equal(view.caption?.text ?? null, said, `${what}: the caption ${JSON.stringify(view)}`);
+    // In letters no smaller than the screen's, a cell being twice as high as wide.
+    if (said) assert.ok(view.caption.fontSize >= 2 * view.cellWidth, `${what}: caption's type`);
+    const [column, row] = view.cursor;
+    if (asking && row === 15) {
+      const cellStart = answers.lastIndexOf("║", column - 2) + 2;
+      assert.ok(view.columns[0] <= cellStart, `${what}: the answer from column ${cellStart}`);
+    }
+  }
+
+  for (const window of PHONES) {
+    test(`${window.name} ${window.width} x ${window.height} with its keyboard: at every step of a drill, the terminal edition's frames, the drill in view`, async (t) => {
       const page = await openIn(t, window, { keyboard: true });
       await assertScreensMatch(
         page,
@@ -208,12 +252,37 @@ describe("magnified, the view follows the cursor", () => {
               cursorInView(view, 2),
               `${what}: the cursor's rows out of view ${JSON.stringify(view)}`,
             );
+            await assertDrillInView(shown, view, what);
           },
         },
       );
       page.assertQuiet();
     });
   }
+
+  test("turned with the keyboard up: the key bar stays, the view magnified and the caption shown", async (t) => {
+    for (const start of [
+      PHONE_PORTRAIT,
+      PHONE_LANDSCAPE,
+      windowNamed("phone landscape (narrow)"),
+    ]) {
+      const page = await openIn(t, start, { keyboard: true });
+      // A drill of the starter dictionary, at its first question.
+      await typeKeys(page, ["text:b", "Enter"]);
+      for (const window of [turned(start), start, turned(start)]) {
+        await showKeyboard(page, window);
+        const view = await measureView(page);
+        const what = `${start.name} held ${window.width} x ${window.height}: ${JSON.stringify(view)}`;
+        assert.ok(view.keybar, `${what}: the key bar`);
+        assert.ok(!view.hint, `${what}: no hint to turn`);
+        assert.ok(view.cellWidth >= READABLE_CELL_WIDTH, `${what}: cells`);
+        assert.ok(cursorInView(view, 2), `${what}: the cursor`);
+        assert.ok(view.caption?.text, `${what}: the caption`);
+      }
+      page.assertQuiet();
+      await page.close();
+    }
+  });
 
   test("a drag pans the view; the next key brings the cursor back into it", async (t) => {
     const page = await openIn(t, PHONE_PORTRAIT, { keyboard: true });

@@ -6,6 +6,12 @@ import { openSite, tapOn } from "./support.mjs";
 export const WINDOWS = [
   { name: "phone landscape", width: 844, height: 390, ratio: 3, touch: true },
   { name: "phone portrait", width: 390, height: 844, ratio: 3, touch: true },
+  { name: "phone portrait (compact)", width: 360, height: 640, ratio: 3, touch: true },
+  { name: "phone portrait (small)", width: 320, height: 568, ratio: 2, touch: true },
+  { name: "phone portrait (narrow)", width: 280, height: 653, ratio: 3, touch: true },
+  { name: "phone landscape (compact)", width: 640, height: 360, ratio: 3, touch: true },
+  { name: "phone landscape (small)", width: 568, height: 320, ratio: 2, touch: true },
+  { name: "phone landscape (narrow)", width: 653, height: 280, ratio: 3, touch: true },
   { name: "tablet landscape", width: 1024, height: 768, ratio: 2, touch: true },
   { name: "tablet portrait", width: 768, height: 1024, ratio: 2, touch: true },
   { name: "Chromebook", width: 1366, height: 768, ratio: 1, touch: false },
@@ -31,6 +37,26 @@ export function viewportOf(window, keyboard = false) {
   };
 }
 
+// The window with its on-screen keyboard up, as a phone has it: the visible height less the
+// keyboard's, the screen its own size, held as the window is (puppeteer's viewport would make the
+// screen as small as the visible part).
+export async function showKeyboard(page, window) {
+  const viewport = viewportOf(window, true);
+  const landscape = window.width > window.height;
+  await page.cdp.send("Emulation.setDeviceMetricsOverride", {
+    width: viewport.width,
+    height: viewport.height,
+    deviceScaleFactor: viewport.deviceScaleFactor,
+    mobile: viewport.isMobile,
+    screenWidth: window.width,
+    screenHeight: window.height,
+    screenOrientation: landscape
+      ? { type: "landscapePrimary", angle: 90 }
+      : { type: "portraitPrimary", angle: 0 },
+  });
+  await settled(page);
+}
+
 // Until the page has laid itself out for a change of the window: two frames.
 export function settled(page) {
   return page.evaluate(
@@ -43,22 +69,44 @@ export async function openInWindow(browser, url, window, { keyboard = false, bef
   const page = await openSite(browser, url, { viewport: viewportOf(window), beforeLoad });
   if (keyboard) {
     await tapOn(page, "#screen");
-    await page.setViewport(viewportOf(window, true));
-    await settled(page);
+    await showKeyboard(page, window);
   }
   return page;
 }
 
 // What the learner sees of the screen: one cell's width in CSS pixels, the rows and columns wholly
-// inside the visible area (above the key bar where it stands), the cursor's cell, the canvas's
-// size in device pixels, and whether the hint to turn the phone and the key bar are shown.
+// inside the visible area (above the caption and the key bar where they stand), the cursor's
+// cell, the canvas's size in device pixels, whether the hint to turn the phone and the key bar
+// are shown; and the caption and the dictionaries' button, each null unless the learner sees it
+// whole, with nothing over it.
 export function measureView(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById("screen");
     const box = canvas.getBoundingClientRect();
     const viewport = window.visualViewport;
     const keybar = document.getElementById("keybar");
-    const bottom = keybar.hidden ? viewport.height : keybar.getBoundingClientRect().top;
+    const caption = document.getElementById("caption");
+    const under = [caption, keybar].find((element) => element.getBoundingClientRect().height > 0);
+    const bottom = under ? under.getBoundingClientRect().top : viewport.height;
+    const seen = (element) => {
+      const shown = element.getBoundingClientRect();
+      const inside =
+        shown.height > 0 &&
+        shown.left >= -0.5 &&
+        shown.top >= -0.5 &&
+        shown.right <= viewport.width + 0.5 &&
+        shown.bottom <= viewport.height + 0.5;
+      const middle = document.elementFromPoint(
+        shown.left + shown.width / 2,
+        shown.top + shown.height / 2,
+      );
+      if (!inside || middle !== element) return null;
+      return {
+        text: element.textContent,
+        fontSize: parseFloat(getComputedStyle(element).fontSize),
+        faint: Number(getComputedStyle(element).opacity) < 1,
+      };
+    };
     const cellWidth = box.width / 80;
     const cellHeight = box.height / 25;
     const inside = (count, start, size, end) => {
@@ -78,6 +126,8 @@ export function measureView(page) {
       viewportWidth: viewport.width,
       hint: !document.getElementById("turn-hint").hidden,
       keybar: !keybar.hidden,
+      caption: seen(caption),
+      tools: seen(document.getElementById("tools-open")),
     };
   });
 }

@@ -1,7 +1,8 @@
 // The screen laid out in the visible part of the window: the whole of it where its cells can be
-// read, magnified around the cursor where they cannot, panned by a drag; the key bar and the turn
-// hint of a phone, and the dictionaries' button beside the screen.
+// read, magnified around the cursor where they cannot, panned by a drag; the key bar, the drill's
+// caption and the turn hint of a phone, and the dictionaries' button beside the screen.
 import { byId } from "./dom.js";
+import { attachCaption } from "./drill_caption.js";
 import { raster } from "./screen_raster.js";
 import {
   SCREEN_HEIGHT,
@@ -9,6 +10,7 @@ import {
   clampAxis,
   followedPlace,
   keyboardShown,
+  screenHeightAt,
   screenLayout,
 } from "./screen_geometry.js";
 
@@ -26,13 +28,15 @@ export const fit = {
   canvasHeight: 0,
   areaWidth: 0,
   areaHeight: 0,
-  // The tallest visible height seen at each width, which tells an on-screen keyboard.
+  // The tallest visible height seen at each width, which with the screen's size tells an
+  // on-screen keyboard.
   tallest: new Map(),
 
   attach() {
     this.canvas = byId("screen");
     this.frame = byId("frame");
     this.coarse = window.matchMedia("(pointer: coarse)");
+    attachCaption();
     // Laid out first, while the page's layout is still the one the browser has worked out: reading
     // it later would make the browser work it out anew while the program still loads.
     this.layOut();
@@ -44,7 +48,10 @@ export const fit = {
       viewport.addEventListener("resize", refit);
       viewport.addEventListener("scroll", refit);
     }
-    new window["ResizeObserver"](refit).observe(document.documentElement);
+    const observer = new window["ResizeObserver"](refit);
+    observer.observe(document.documentElement);
+    // The caption's lines take from the screen's room.
+    observer.observe(byId("caption"));
     this.coarse.addEventListener("change", refit);
     this.attachPanning();
   },
@@ -68,7 +75,8 @@ export const fit = {
     const tallest = Math.max(this.tallest.get(width) || 0, area.height);
     this.tallest.set(width, tallest);
     const typing = document.activeElement === byId("keys");
-    return this.coarse.matches && typing && keyboardShown(area.height, tallest);
+    const screenHeight = screenHeightAt(area.width, window.screen);
+    return this.coarse.matches && typing && keyboardShown(area.height, tallest, screenHeight);
   },
 
   // Lays the view out anew for the visible area.
@@ -77,6 +85,8 @@ export const fit = {
     const keyboard = this.keyboardUp(area);
     const keybar = byId("keybar");
     keybar.hidden = !keyboard;
+    // The frame is the visible part of the window, which an on-screen keyboard shrinks; all else
+    // stands over it (morvex.css), so nothing moves the screen.
     const frame = this.frame.style;
     frame.left = area.left + "px";
     frame.top = area.top + "px";
@@ -88,6 +98,9 @@ export const fit = {
       touch: this.coarse.matches,
       keyboard,
     });
+    // Typing magnified, the learner sees little of the grid: the caption says what it asks.
+    const typingMagnified = keyboard && layout.magnified;
+    this.areaHeight -= this.placeCaption(typingMagnified, keybar.offsetHeight);
     this.resize(layout.scale);
     this.magnified = layout.magnified;
     this.frame.classList.toggle("magnified", layout.magnified);
@@ -99,7 +112,8 @@ export const fit = {
       );
     this.placeHint(layout.turnHint);
     // Where the button stands is the browser's to work out: asked when it has, for the next paint.
-    requestAnimationFrame(() => this.placeToolsButton(layout.magnified));
+    requestAnimationFrame(() => this.placeToolsButton(typingMagnified));
+    // Hidden until placed (morvex.css), so that the page never shifts as it starts.
     this.canvas.classList.add("placed");
   },
 
@@ -160,6 +174,14 @@ export const fit = {
     this.frame.addEventListener("pointercancel", end);
   },
 
+  // Above the key bar; answers the height it takes, none where hidden or empty.
+  placeCaption(shown, bottom) {
+    const caption = byId("caption");
+    caption.hidden = !shown;
+    caption.style.bottom = bottom + "px";
+    return caption.offsetHeight;
+  },
+
   // Under the screen, while a phone is held upright and the whole screen is small.
   placeHint(show) {
     const hint = byId("turn-hint");
@@ -169,10 +191,10 @@ export const fit = {
 
   // The dictionaries' button stands in the window's top right corner, beside the screen where
   // there is room, faint over it where there is none, and away while the learner types magnified.
-  placeToolsButton(magnified) {
+  placeToolsButton(typingMagnified) {
     const button = byId("tools-open");
-    button.hidden = magnified;
-    if (magnified) return;
+    button.hidden = typingMagnified;
+    if (typingMagnified) return;
     const box = button.getBoundingClientRect();
     const area = this.frame.getBoundingClientRect();
     const right = area.left + this.left + this.canvasWidth;

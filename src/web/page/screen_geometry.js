@@ -16,9 +16,14 @@ const WHOLE_PIXELS_FROM = 2;
 // verdict are the rows above and below it.
 const ROWS_AROUND_CURSOR = 2;
 const COLUMNS_AROUND_CURSOR = 4;
-// An on-screen keyboard is up when the visible height drops below this share of the tallest seen
-// at the same width.
+// An on-screen keyboard is up when the visible height drops below this share of the height there
+// is without one.
 const KEYBOARD_SHARE = 0.85;
+// Without a keyboard, at least this share of the screen's height is visible: the rest is the
+// browser's bars and the phone's own. A window this much narrower than the screen's side is not
+// the screen's width (a tablet's split view, a desktop's window) and tells nothing of its height.
+const SCREEN_SHARE_VISIBLE = 0.8;
+const WIDTH_SLACK = 0.12;
 
 // A cell's width in CSS pixels at `scale` device pixels a font pixel.
 export function cellWidth(scale, ratio) {
@@ -45,9 +50,21 @@ export function screenLayout(width, height, ratio, { touch, keyboard }) {
   return { scale: magnified ? Math.ceil(ratio) : whole, magnified, turnHint: upright && small };
 }
 
-// Whether an on-screen keyboard is up, given the tallest height seen at this width.
-export function keyboardShown(height, tallest) {
-  return height < tallest * KEYBOARD_SHARE;
+// The screen's height as it is held for a visible area `width` wide (`screen` its sides in CSS
+// pixels, as the browser gives them: swapped as it turns, or always upright); 0 where the area is
+// not the screen's width.
+export function screenHeightAt(width, screen) {
+  const near = (side) => Math.abs(width - side) <= side * WIDTH_SLACK;
+  if (near(screen.width)) return screen.height;
+  if (screen.height > screen.width && near(screen.height)) return screen.width;
+  return 0;
+}
+
+// Whether an on-screen keyboard is up, given the tallest height seen at this width and the
+// screen's height as it is held: the first tells it while the phone is held as before, the second
+// also as the phone is turned with the keyboard up, at a width not seen before.
+export function keyboardShown(height, tallest, screenHeight) {
+  return height < KEYBOARD_SHARE * Math.max(tallest, SCREEN_SHARE_VISIBLE * screenHeight);
 }
 
 // Along one axis: where the canvas may stand in a frame of `room` so that it covers it, or

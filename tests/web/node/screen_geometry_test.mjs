@@ -9,6 +9,7 @@ import {
   clampAxis,
   followedPlace,
   keyboardShown,
+  screenHeightAt,
   screenLayout,
   wholeScreenScale,
 } from "../../../src/web/page/screen_geometry.js";
@@ -45,9 +46,27 @@ test("a small window magnifies, an upright phone shows the whole screen with the
   assert.equal(landscape.turnHint, false);
 });
 
-test("an on-screen keyboard is told by the height it takes", () => {
-  assert.equal(keyboardShown(500, 844), true);
-  assert.equal(keyboardShown(800, 844), false);
+test("an on-screen keyboard is told by the height it takes, also at a width not seen before", () => {
+  // A phone's screen as its browser gives it: swapped as it turns (Android) or not (iOS).
+  const upright = { width: 390, height: 844 };
+  const turned = { width: 844, height: 390 };
+  const tablet = { width: 1024, height: 768 };
+  const cases = [
+    // what: visible width and height, the tallest seen at that width, the screen: keyboard up
+    ["upright, the browser's bars", 390, 664, 664, upright, false],
+    ["upright, the keyboard up", 390, 456, 664, upright, true],
+    ["turned upright with the keyboard up", 390, 456, 0, upright, true],
+    ["turned upright, no keyboard", 390, 664, 0, upright, false],
+    ["turned landscape with the keyboard up", 844, 164, 0, upright, true],
+    ["turned landscape with the keyboard up, the sides swapped", 844, 164, 0, turned, true],
+    ["turned landscape, the browser's tabs", 844, 300, 0, turned, false],
+    ["landscape beside the notch", 750, 164, 0, upright, true],
+    ["a tablet's split view: not the screen's width", 507, 698, 0, tablet, false],
+    ["a split view with the keyboard up, seen without", 507, 350, 698, tablet, true],
+    ["a desktop's window", 1000, 700, 700, { width: 1920, height: 1080 }, false],
+  ];
+  for (const [what, width, height, tallest, screen, up] of cases)
+    assert.equal(keyboardShown(height, tallest, screenHeightAt(width, screen)), up, what);
 });
 
 test("a canvas smaller than its room is centred, a larger one covers it", () => {
