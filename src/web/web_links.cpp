@@ -34,7 +34,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_unpack(const char* link)
     wordlist::PackedLink packed;
     std::optional<wordlist::LinkError> refusal = wordlist::unpack_link(text_of(link), packed);
     unpacked_name = std::move(packed.name);
-    unpacked_preset = std::move(packed.preset);
+    // The site serves the newest preset as the starter's TSV, which it is (a test holds it).
+    unpacked_preset =
+        packed.preset == wordlist::NEWEST_LINK_PRESET ? "TuLo" : std::move(packed.preset);
     unpacked_crc = packed.tsv_crc;
     if (refusal) return web::refused(std::move(refusal->message));
     web::put_output(std::move(packed.deflated));
@@ -47,10 +49,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_name(void) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_preset(void) {
     return unpacked_preset.c_str();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_make_preset(void) {
-    return wordlist::NEWEST_LINK_PRESET.data();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int morvex_link_inflate_limit(void) {

@@ -10,9 +10,7 @@ namespace morvex::wordlist {
 
 std::string base32_encode(std::string_view bytes);
 
-// The bytes, or nothing for a character outside the alphabet, a length no encoding has, or
-// padding bits that are not zero: only the text base32_encode makes decodes, so that a character
-// changed in the last place is a damaged link, not another one.
+// The bytes, or nothing where bits_decode refuses the text.
 std::optional<std::string> base32_decode(std::string_view text);
 
 } // namespace morvex::wordlist

@@ -92,7 +92,7 @@ bool is_known_preset(std::string_view preset) {
 }
 
 // The CRC-32 and the stream behind it, or why they are not there.
-std::optional<LinkError> checked_bytes(std::optional<std::string> decoded, std::string& bytes) {
+std::optional<LinkError> checked_bytes(std::optional<std::string>&& decoded, std::string& bytes) {
     if (!decoded || decoded->size() <= CHECKSUM_BYTES) return damaged();
     bytes = std::move(*decoded);
     return std::nullopt;
@@ -104,9 +104,8 @@ std::optional<LinkError> v2_data_in(std::string_view data, std::string& preset,
     const std::size_t end = data.find(PRESET_END);
     if (end == std::string_view::npos) return damaged();
     if (!is_known_preset(data.substr(0, end)))
-        return LinkError{fill(tr("the link was made by a later morvex, against its word list "
-                                 "{1}, which this one does not have: open it in a newer morvex"),
-                              {quoted(data.substr(0, end))})};
+        return LinkError{tr("the link was made by a later morvex, against a word list this one "
+                            "lacks")};
     preset = data.substr(0, end);
     return checked_bytes(base32_decode(data.substr(end + 1)), bytes);
 }

@@ -45,7 +45,7 @@ inline constexpr TextBounds LINK_BOUNDS{MAX_LINK_TSV_BYTES, WORD_LIST_BOUNDS.lin
 
 // The presets a link of version 2 deflates against, oldest first, each a frozen copy of the
 // starter's TSV as a version of morvex shipped it: data/presets/<id>.tsv, built into morvex-dict
-// and on the site as presets/<id>.tsv. Links are made against the newest; none is ever changed or
+// and on the site as <id>.tsv. Links are made against the newest; none is ever changed or
 // dropped, so that a link made by any version opens in every later one.
 inline constexpr std::array<std::string_view, 1> LINK_PRESETS{"T1"};
 inline constexpr std::string_view NEWEST_LINK_PRESET = LINK_PRESETS.back();

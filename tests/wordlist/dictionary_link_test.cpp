@@ -71,8 +71,7 @@ TEST(DictionaryLinkTest, DamagedLaterAndHostileLinksAreRefusedWithTheirReason) {
         {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
          "the link was made by a later morvex: this one reads links of versions 1 and 2"},
         {SITE + "#slovnik=TuLo&v2=" + data.substr(data.find('.')),
-         "the link was made by a later morvex, against its word list \"\", which this one does "
-         "not have: open it in a newer morvex"},
+         "the link was made by a later morvex, against a word list this one lacks"},
         {SITE + "#slovnik=..%2Fetc%2Fpasswd" + data, badly_named},
         {SITE + "#slovnik=a%2Fb" + data, badly_named},
         {SITE + "#slovnik=.skryty" + data, badly_named},

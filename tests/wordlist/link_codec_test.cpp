@@ -159,8 +159,7 @@ TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReaso
         {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
          "the link was made by a later morvex: this one reads links of versions 1 and 2"},
         {SITE + "#slovnik=TuLo&v2=T9." + base32,
-         "the link was made by a later morvex, against its word list \"T9\", which this one "
-         "does not have: open it in a newer morvex"},
+         "the link was made by a later morvex, against a word list this one lacks"},
         {SITE + "#slovnik=..%2Fetc" + data,
          "the link names its dictionary as no dictionary is named"},
         {SITE + "#slovnik=a%0Ab" + data, "the link names its dictionary as no dictionary is named"},
