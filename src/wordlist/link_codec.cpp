@@ -104,8 +104,7 @@ std::optional<LinkError> v2_data_in(std::string_view data, std::string& preset,
     const std::size_t end = data.find(PRESET_END);
     if (end == std::string_view::npos) return damaged();
     if (!is_known_preset(data.substr(0, end)))
-        return LinkError{tr("the link was made by a later morvex, against a word list this one "
-                            "lacks")};
+        return LinkError{tr("the link names a word list only a later morvex has")};
     preset = data.substr(0, end);
     return checked_bytes(base32_decode(data.substr(end + 1)), bytes);
 }
@@ -117,8 +116,7 @@ std::optional<LinkError> data_in(std::string_view fragment, std::string& preset,
     if (const std::optional<std::string_view> data = value_of(fragment, V1_KEY))
         return checked_bytes(base64url_decode(*data), bytes);
     if (fragment.find("&v") != std::string_view::npos)
-        return LinkError{tr("the link was made by a later morvex: this one reads links "
-                            "of versions 1 and 2")};
+        return LinkError{tr("the link was made by a later morvex")};
     return damaged();
 }
 

@@ -185,7 +185,7 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
     [server.url + "#slovnik=a" + data.replace("v2=T1.", "v2=T1.*"), damaged],
     [
       server.url + "#slovnik=a" + data.replace("v2=T1.", "v2=T5."),
-      "odkaz vytvořil novější morvex podle seznamu sloves, který tento nemá",
+      "odkaz jmenuje seznam sloves, který má jen novější morvex",
     ],
     [server.url + "#slovnik=a%07b" + data, misnamed],
     [

@@ -157,9 +157,9 @@ TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReaso
         // The stream deflated against a preset, read as one of version 1 without it.
         {SITE + "#slovnik=TuLo&v1=" + base64url_encode(base32_decode(base32).value()), DAMAGED},
         {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
-         "the link was made by a later morvex: this one reads links of versions 1 and 2"},
+         "the link was made by a later morvex"},
         {SITE + "#slovnik=TuLo&v2=T9." + base32,
-         "the link was made by a later morvex, against a word list this one lacks"},
+         "the link names a word list only a later morvex has"},
         {SITE + "#slovnik=..%2Fetc" + data,
          "the link names its dictionary as no dictionary is named"},
         {SITE + "#slovnik=a%0Ab" + data, "the link names its dictionary as no dictionary is named"},

@@ -180,14 +180,17 @@ async function share() {
   byId("sharing").hidden = true;
   const tsv = tsvOf(name);
   if (!tsv) return;
-  const deflated = await sharingLoaded()
-    .then((sharing) => sharing["linkDeflate"](tsv))
-    .catch(() => null);
+  const sharing = await sharingLoaded().catch(() => null);
+  const deflated = sharing && (await sharing["linkDeflate"](tsv).catch(() => null));
   if (!deflated) return report("Sdílení se nepodařilo načíst.", true);
   const made = assembleLink(location.origin + location.pathname, name, tsv, deflated);
   if (made.refusal) return report("Slovník " + name + " nelze sdílet: " + made.refusal, true);
-  const count = verbs(recordsOf(name).length / RECORD_SIZE);
-  (await sharingLoaded())["showSharing"](byId("sharing"), name, count, made.link);
+  sharing["showSharing"](
+    byId("sharing"),
+    name,
+    verbs(recordsOf(name).length / RECORD_SIZE),
+    made.link,
+  );
 }
 
 // The handing over (the link's deflate, copying, the share sheet, the QR code) is a module of its

@@ -11,9 +11,8 @@ import { nameProblem } from "./names.js";
 // reports a failed Response body on the console even when it is caught.
 async function through(stream, parts, limit) {
   const writer = stream.writable.getWriter();
-  Promise.all(parts.map((part) => writer.write(part)))
-    .then(() => writer.close())
-    .catch(() => {});
+  for (const part of parts) writer.write(part).catch(() => {});
+  writer.close().catch(() => {});
   const reader = stream.readable.getReader();
   const out = [];
   let length = 0;
@@ -44,8 +43,6 @@ function joined(parts, length) {
   return bytes;
 }
 
-const PRESET_MISSING = "Seznam sloves k odkazu se nepodařilo stáhnout.";
-
 // The preset's bytes from the site's file, or null where it cannot be fetched.
 async function preset(file) {
   const response = await fetch(file).catch(() => null);
@@ -67,7 +64,7 @@ export async function linkedDictionary(link) {
   const named = nameProblem(unpacked.name);
   if (named) return { problem: named };
   const against = unpacked.preset ? await preset(unpacked.preset + ".tsv") : new Uint8Array(0);
-  if (!against) return { problem: PRESET_MISSING };
+  if (!against) return { problem: "Seznam sloves k odkazu chybí." };
   const inflated = await through(
     // Quoted: newer than the minifier's list of the browser's names.
     new globalThis["DecompressionStream"]("deflate-raw"),

@@ -5,7 +5,7 @@
     http://www.opensource.org/licenses/mit-license.php */
 /*! The deflate by pako, Copyright (C) 2014-2017 by Vitaly Puzrin and Andrei Tuputcyn, under the
     MIT license; from zlib, (C) 1995-2013 Jean-loup Gailly and Mark Adler, under the zlib license */
-import { deflateRaw } from "pako";
+import { deflateRaw } from "pako/lib/deflate.js";
 import qrcode from "qrcode-generator";
 
 // A phone's camera at the back of a classroom reads a projected code up to this version: beyond

@@ -92,8 +92,11 @@ test(
     const cases = [
       [fragment.slice(0, -6), /^odkaz je poškozený nebo useknutý/],
       ["#slovnik=a" + data.replace("v2=T1.", "v2=T1.*"), /^odkaz je poškozený/],
-      ["#slovnik=a" + data.replace("v2=", "v3="), /^odkaz vytvořil novější morvex: tento čte/],
-      ["#slovnik=a" + data.replace("v2=T1.", "v2=T7."), /^odkaz vytvořil novější morvex podle/],
+      ["#slovnik=a" + data.replace("v2=", "v3="), /^odkaz vytvořil novější morvex$/],
+      [
+        "#slovnik=a" + data.replace("v2=T1.", "v2=T7."),
+        /^odkaz jmenuje seznam sloves, který má jen novější morvex$/,
+      ],
       ["#slovnik=..%2Fa" + data, /^odkaz nazývá svůj slovník/],
       [fragment + "A".repeat(4000), /^odkaz má \d+ znaků/],
       // A name the link may carry but the program's name prompt cannot type.
@@ -110,7 +113,7 @@ test(
     delete siteFiles["TuLo.tsv"];
     try {
       assert.deepEqual(await linkedDictionary(fragment), {
-        problem: "Seznam sloves k odkazu se nepodařilo stáhnout.",
+        problem: "Seznam sloves k odkazu chybí.",
       });
     } finally {
       siteFiles["TuLo.tsv"] = starter;

@@ -17,8 +17,8 @@ const TSV =
 
 // morvex-dict's refusals as po/morvex-dict/cs.po has them.
 const DAMAGED = "odkaz je poškozený nebo useknutý: požádejte o něj znovu, celý";
-const LATER = "odkaz vytvořil novější morvex: tento čte odkazy verzí 1 a 2";
-const UNKNOWN_PRESET = "odkaz vytvořil novější morvex podle seznamu sloves, který tento nemá";
+const LATER = "odkaz vytvořil novější morvex";
+const UNKNOWN_PRESET = "odkaz jmenuje seznam sloves, který má jen novější morvex";
 const BADLY_NAMED = "odkaz nazývá svůj slovník tak, jak se žádný slovník nejmenuje";
 const unpackedPast = (bytes) =>
   "odkaz se rozbalí na víc, než může mít seznam slov, tedy nejvýš 131070 řádků po nejvýš " +
