@@ -74,6 +74,7 @@ bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	$(BENCH_DIR)/tools/bench/morvex_inprocess_bench
+	$(BENCH_DIR)/tools/bench/morvex-link-bench
 	$(BENCH_DIR)/tools/bench/morvex-bench
 
 # The browser edition as a static site in $(WEB_DIR), for any static host; web-run serves it on

@@ -16,6 +16,7 @@ using namespace morvex;
 
 // What the last unpacked link carries besides its stream, for the check of its inflation.
 std::string unpacked_name;
+std::string unpacked_preset;
 std::uint32_t unpacked_crc = 0;
 
 wordlist::Inflation ending_of(int ending) {
@@ -33,6 +34,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_unpack(const char* link)
     wordlist::PackedLink packed;
     std::optional<wordlist::LinkError> refusal = wordlist::unpack_link(text_of(link), packed);
     unpacked_name = std::move(packed.name);
+    // The site serves the newest preset as the starter's TSV, which it is (a test holds it).
+    unpacked_preset =
+        packed.preset == wordlist::NEWEST_LINK_PRESET ? "TuLo" : std::move(packed.preset);
     unpacked_crc = packed.tsv_crc;
     if (refusal) return web::refused(std::move(refusal->message));
     web::put_output(std::move(packed.deflated));
@@ -41,6 +45,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_unpack(const char* link)
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_name(void) {
     return unpacked_name.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_preset(void) {
+    return unpacked_preset.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int morvex_link_inflate_limit(void) {
@@ -60,8 +68,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_make(const char* site, c
     const std::string_view tsv = web::page_input(tsv_size);
     const std::string_view deflated = web::page_input(tsv_size + deflated_size).substr(tsv.size());
     std::string link;
-    std::optional<wordlist::LinkError> refusal =
-        wordlist::pack_link(text_of(site), text_of(name), crc32_of(tsv), deflated, link);
+    std::optional<wordlist::LinkError> refusal = wordlist::pack_link(
+        text_of(site), text_of(name), wordlist::NEWEST_LINK_PRESET, crc32_of(tsv), deflated, link);
     if (refusal) return web::refused(std::move(refusal->message));
     web::put_output(std::move(link));
     return web::answer("");

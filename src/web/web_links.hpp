@@ -1,11 +1,13 @@
 // A dictionary's link for the page, in the codec's three steps around the browser's deflate,
 // which the page runs in between: the program, suspended while the page calls it, cannot await
-// the browser's CompressionStream itself. Reading a link:
-//   morvex_link_unpack(link) → the stream in the output, the name in morvex_link_name();
+// the browser's DecompressionStream itself. Reading a link:
+//   morvex_link_unpack(link) → the stream in the output, the name in morvex_link_name(), the
+//   site's file of the preset it was deflated against in morvex_link_preset() + ".tsv";
 //   the page inflates it, stopping once it has more than morvex_link_inflate_limit() bytes;
 //   morvex_input(n), the bytes written there, morvex_link_check(n, ending).
-// Making one: the TSV (morvex_export_tsv) and its raw deflate back to back in the input, then
-// morvex_link_make. Every refusal is in Czech, as morvex-dict's catalogue has it.
+// Making one: the TSV (morvex_export_tsv) and its raw deflate against the newest preset, the
+// site's TuLo.tsv, back to back in the input, then morvex_link_make. Every refusal is in Czech,
+// as morvex-dict's catalogue has it.
 #pragma once
 
 extern "C" {
@@ -17,6 +19,11 @@ const char* morvex_link_unpack(const char* link);
 // The name the last link unpacked carries, in UTF-8 ("" after a refusal).
 const char* morvex_link_name(void);
 
+// The site's file of the preset the last link unpacked was deflated against, without ".tsv", or
+// "" for a link of version 1: the newest preset is the starter's TSV, TuLo.tsv, which every visit
+// keeps; an older one is <id>.tsv.
+const char* morvex_link_preset(void);
+
 // The most bytes the page inflates a link's stream to: it stops one past it.
 int morvex_link_inflate_limit(void);
 
@@ -26,7 +33,7 @@ int morvex_link_inflate_limit(void);
 const char* morvex_link_check(int size, int ending);
 
 // "" with the link to the dictionary `name` on the `site` in the output, or the refusal. The
-// input holds the dictionary's TSV (`tsv_size` bytes) and behind it its raw deflate
-// (`deflated_size` bytes).
+// input holds the dictionary's TSV (`tsv_size` bytes) and behind it its raw deflate against the
+// newest preset (`deflated_size` bytes).
 const char* morvex_link_make(const char* site, const char* name, int tsv_size, int deflated_size);
 }

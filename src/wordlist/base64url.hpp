@@ -9,7 +9,7 @@ namespace morvex::wordlist {
 
 std::string base64url_encode(std::string_view bytes);
 
-// The bytes, or nothing for a character outside the alphabet or a length no encoding has.
+// The bytes, or nothing where bits_decode refuses the text.
 std::optional<std::string> base64url_decode(std::string_view text);
 
 } // namespace morvex::wordlist

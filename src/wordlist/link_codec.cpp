@@ -3,6 +3,7 @@
 
 #include "console/utf8.hpp"
 #include "dictionary/file/crc32.hpp"
+#include "wordlist/base32.hpp"
 #include "wordlist/base64url.hpp"
 #include "wordlist/messages.hpp"
 #include "wordlist/percent_text.hpp"
@@ -12,7 +13,9 @@ namespace morvex::wordlist {
 namespace {
 
 constexpr std::string_view NAME_KEY = "slovnik=";
-constexpr std::string_view DATA_KEY = "v1=";
+constexpr std::string_view V1_KEY = "v1=";
+constexpr std::string_view V2_KEY = "v2=";
+constexpr char PRESET_END = '.';
 constexpr std::size_t CHECKSUM_BYTES = 4;
 
 std::string checksum_bytes(std::uint32_t crc) {
@@ -82,26 +85,46 @@ std::optional<LinkError> name_in(std::string_view fragment, std::string& name) {
     return std::nullopt;
 }
 
+bool is_known_preset(std::string_view preset) {
+    for (const std::string_view known : LINK_PRESETS)
+        if (preset == known) return true;
+    return false;
+}
+
 // The CRC-32 and the stream behind it, or why they are not there.
-std::optional<LinkError> data_in(std::string_view fragment, std::string& bytes) {
-    const std::optional<std::string_view> data = value_of(fragment, DATA_KEY);
-    if (!data) {
-        if (fragment.find("&v") != std::string_view::npos)
-            return LinkError{tr("the link was made by a later morvex: this one reads links "
-                                "of version 1")};
-        return damaged();
-    }
-    std::optional<std::string> decoded = base64url_decode(*data);
+std::optional<LinkError> checked_bytes(std::optional<std::string>&& decoded, std::string& bytes) {
     if (!decoded || decoded->size() <= CHECKSUM_BYTES) return damaged();
     bytes = std::move(*decoded);
     return std::nullopt;
 }
 
+// Version 2's data: the preset, known to this version, and base32 behind it.
+std::optional<LinkError> v2_data_in(std::string_view data, std::string& preset,
+                                    std::string& bytes) {
+    const std::size_t end = data.find(PRESET_END);
+    if (end == std::string_view::npos) return damaged();
+    if (!is_known_preset(data.substr(0, end)))
+        return LinkError{tr("the link names a word list only a later morvex has")};
+    preset = data.substr(0, end);
+    return checked_bytes(base32_decode(data.substr(end + 1)), bytes);
+}
+
+std::optional<LinkError> data_in(std::string_view fragment, std::string& preset,
+                                 std::string& bytes) {
+    if (const std::optional<std::string_view> data = value_of(fragment, V2_KEY))
+        return v2_data_in(*data, preset, bytes);
+    if (const std::optional<std::string_view> data = value_of(fragment, V1_KEY))
+        return checked_bytes(base64url_decode(*data), bytes);
+    if (fragment.find("&v") != std::string_view::npos)
+        return LinkError{tr("the link was made by a later morvex")};
+    return damaged();
+}
+
 } // namespace
 
 std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
-                                   std::uint32_t tsv_crc, std::string_view deflated,
-                                   std::string& link) {
+                                   std::string_view preset, std::uint32_t tsv_crc,
+                                   std::string_view deflated, std::string& link) {
     if (!name_fits(name))
         return LinkError{fill(tr("{1} cannot be named in a link: a link's name holds up to {2} "
                                  "bytes, none of / \\ : * ? \" < > | nor control characters, and "
@@ -109,8 +132,8 @@ std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
                               {quoted(name), std::to_string(MAX_LINK_NAME_BYTES)})};
     link = site;
     link.append("#").append(NAME_KEY).append(percent_encode(name));
-    link.append("&").append(DATA_KEY);
-    link.append(base64url_encode(checksum_bytes(tsv_crc).append(deflated)));
+    link.append("&").append(V2_KEY).append(preset) += PRESET_END;
+    link.append(base32_encode(checksum_bytes(tsv_crc).append(deflated)));
     if (link.size() > MAX_LINK_CHARS)
         return LinkError{fill(tr("the link would be {1} characters long, and chat programs and "
                                  "browsers carry links whole up to {2}: split the list"),
@@ -126,11 +149,17 @@ std::optional<LinkError> unpack_link(std::string_view link, PackedLink& packed) 
     const std::size_t hash = link.find('#');
     if (hash == std::string_view::npos) return damaged();
     const std::string_view fragment = link.substr(hash + 1);
-    std::string name, bytes;
+    std::string name, preset, bytes;
     if (std::optional<LinkError> refusal = name_in(fragment, name)) return refusal;
-    if (std::optional<LinkError> refusal = data_in(fragment, bytes)) return refusal;
-    packed = {std::move(name), checksum_value(bytes), bytes.substr(CHECKSUM_BYTES)};
+    if (std::optional<LinkError> refusal = data_in(fragment, preset, bytes)) return refusal;
+    packed = {std::move(name), std::move(preset), checksum_value(bytes),
+              bytes.substr(CHECKSUM_BYTES)};
     return std::nullopt;
+}
+
+std::size_t link_data_offset(std::string_view link) {
+    const std::size_t key = link.rfind(std::string("&").append(V2_KEY));
+    return key == std::string_view::npos ? link.size() : key + 1 + V2_KEY.size();
 }
 
 std::optional<LinkError> check_unpacked(std::string_view tsv, Inflation ending,

@@ -1,14 +1,20 @@
 // A dictionary handed over in a link: its name and its word list, as morvex-dict export writes
 // it, in the fragment of the site's address, which a browser never sends to the site's server.
-//   <site>#slovnik=<name, percent-encoded UTF-8>&v1=<base64url of CRC-32 and raw deflate>
-// The CRC-32 of the word list, four bytes big-endian before the deflate stream, makes a link
-// that a chat program cut short a damaged one instead of one with fewer verbs.
+//   <site>#slovnik=<name, percent-encoded UTF-8>&v2=<preset>.<base32 of CRC-32 and raw deflate>
+// The deflate of version 2 starts from a preset dictionary, the starter's word list a version of
+// morvex shipped, which most lists a teacher hands out are drawn from: 40 of its verbs come to
+// some 100 bytes instead of 550. Its data is upper-case base32, which a QR code carries in its
+// alphanumeric mode behind the address in its byte mode. Links of version 1, made before,
+//   <site>#slovnik=<name>&v1=<base64url of CRC-32 and raw deflate without a preset>
+// still read. The CRC-32 of the word list, four bytes big-endian before the deflate stream, makes
+// a link that a chat program cut short a damaged one instead of one with fewer verbs.
 //
 // The deflate itself is left to the caller, in three steps around it: morvex-dict deflates with
-// zlib, the page with the browser's CompressionStream, which answers only after the program has
-// been suspended, so that the program cannot call it.
+// zlib, the page with zlib's port pako and inflates with the browser's DecompressionStream, which
+// answers only after the program has been suspended, so that the program cannot call it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +43,13 @@ inline constexpr std::size_t MAX_LINK_TSV_BYTES = MAX_ENTRIES * MAX_LINE_BYTES +
 inline constexpr TextBounds LINK_BOUNDS{MAX_LINK_TSV_BYTES, WORD_LIST_BOUNDS.lines,
                                         WORD_LIST_BOUNDS.line_bytes};
 
+// The presets a link of version 2 deflates against, oldest first, each a frozen copy of the
+// starter's TSV as a version of morvex shipped it: data/presets/<id>.tsv, built into morvex-dict
+// and on the site as <id>.tsv. Links are made against the newest; none is ever changed or
+// dropped, so that a link made by any version opens in every later one.
+inline constexpr std::array<std::string_view, 1> LINK_PRESETS{"T1"};
+inline constexpr std::string_view NEWEST_LINK_PRESET = LINK_PRESETS.back();
+
 struct LinkError {
     std::string message;
 };
@@ -44,6 +57,7 @@ struct LinkError {
 // What a link carries before its stream is inflated.
 struct PackedLink {
     std::string name;
+    std::string preset; // one of LINK_PRESETS, or empty for a link of version 1
     std::uint32_t tsv_crc = 0;
     std::string deflated; // the word list's raw deflate
 };
@@ -55,14 +69,19 @@ struct PackedLink {
 
 // Why there can be no link to the dictionary on the site (an address ending where the fragment
 // begins): a name no link carries, a list too long for a link; or nothing, with the link made
-// from the CRC-32 of the dictionary's word list and the word list's raw deflate.
+// from the CRC-32 of the dictionary's word list and its raw deflate against the preset.
 std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
-                                   std::uint32_t tsv_crc, std::string_view deflated,
-                                   std::string& link);
+                                   std::string_view preset, std::uint32_t tsv_crc,
+                                   std::string_view deflated, std::string& link);
+
+// Where the link's data begins, behind the address and its keys: the part a QR code carries in
+// its alphanumeric mode. The link's length for a link without data.
+std::size_t link_data_offset(std::string_view link);
 
 // Why the link is refused before anything is inflated: too long, damaged or cut short where it
-// shows without inflating, of a later version, or naming its dictionary in a way no dictionary is
-// named; or nothing, with what it carries in `packed`.
+// shows without inflating, of a later version or against a preset this version does not have, or
+// naming its dictionary in a way no dictionary is named; or nothing, with what it carries in
+// `packed`.
 std::optional<LinkError> unpack_link(std::string_view link, PackedLink& packed);
 
 // Why what a link's stream inflated to is not the word list the link carries, or nothing when it

@@ -16,13 +16,18 @@ Bytef* bytes_of(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string> deflate_raw(std::string_view bytes) {
+std::optional<std::string> deflate_raw(std::string_view bytes, std::string_view preset) {
     z_stream stream{};
     // zlib's defaults, as the browsers' CompressionStream has them, so that the page and
     // morvex-dict make the same link for the same dictionary.
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RAW_WINDOW_BITS, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
+    if (!preset.empty() &&
+        deflateSetDictionary(&stream, bytes_of(preset), static_cast<uInt>(preset.size())) != Z_OK) {
+        deflateEnd(&stream);
+        return std::nullopt;
+    }
     std::string compressed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
     stream.next_in = bytes_of(bytes);
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -35,9 +40,16 @@ std::optional<std::string> deflate_raw(std::string_view bytes) {
     return compressed;
 }
 
-Inflation inflate_raw(std::string_view input, const std::function<bool(std::string_view)>& take) {
+Inflation inflate_raw(std::string_view input, const std::function<bool(std::string_view)>& take,
+                      std::string_view preset) {
     z_stream stream{};
     if (inflateInit2(&stream, RAW_WINDOW_BITS) != Z_OK) return Inflation::damaged;
+    // A raw stream names no dictionary: it is set before the first byte, as the deflate set it.
+    if (!preset.empty() &&
+        inflateSetDictionary(&stream, bytes_of(preset), static_cast<uInt>(preset.size())) != Z_OK) {
+        inflateEnd(&stream);
+        return Inflation::damaged;
+    }
     stream.next_in = bytes_of(input);
     stream.avail_in = static_cast<uInt>(input.size());
     char piece[CHUNK];

@@ -123,7 +123,7 @@ TEST_F(PowerCutLeftoversTest, EveryReaderPutsBackTheRecordTornInPlaceFirst) {
         const char* command;
         std::string shows; // on standard output
     } cases[] = {{"export", "understand\trozumět\tunderstood\tunderstood\n"},
-                 {"link", "#slovnik=verbs&v1="},
+                 {"link", "#slovnik=verbs&v2=T1."},
                  {"check", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

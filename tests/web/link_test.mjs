@@ -2,8 +2,9 @@
 // Czech and as text, whether to add it, and adds the very records morvex-dict's import writes;
 // an existing name is not replaced without asking, no stores nothing, a cut link is refused, and
 // the fragment leaves the address either way. The page's own Sdílet gives morvex-dict's link,
-// copies it and draws it as a QR code that a real decoder reads back, and refuses what no link
-// or no classroom's code carries with morvex-dict's reasons; both work with the server gone.
+// copies it and draws it as a QR code that a real decoder reads back, warns of a code the back
+// rows may not read, and refuses what no link or no classroom's code carries with morvex-dict's
+// reasons; both work with the server gone. A link of version 1, made before, still opens.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -158,6 +159,23 @@ test("a link pasted into the open page is offered as at its load, when the menu 
   page.assertQuiet();
 });
 
+test("a link of version 1 adds the records it carried", async (t) => {
+  // As morvex-dict link made it before links had a preset: go, see and be.
+  const v1 =
+    "#slovnik=Slovesa&v1=thFRZEvP58w6vLaEszw1r4QzPT8vlas4NZWzLDPlyOwSzuLEck4gN48rKZUz6fBeoKrEYv3y" +
+    "1CIgDyQKAA";
+  const { bytes } = made(
+    "Slovesa",
+    "go\tjít\twent\tgone\nsee\tvidět\tsaw\tseen\nbe\tbýt\twas/were\tbeen\n",
+  );
+  const browser = await freshBrowser(t);
+  const page = await openSite(browser, server.url + v1);
+  assert.ok(await answer(page, true));
+  assert.equal(await report(page), "Slovník Slovesa je nahrán: 3 slovesa.");
+  assert.deepEqual(await storedBytes(page, "Slovesa"), Array.from(bytes));
+  page.assertQuiet();
+});
+
 test("an existing name is replaced only when asked, and no stores nothing", async (t) => {
   const { link } = made("TuLo");
   const browser = await freshBrowser(t);
@@ -184,7 +202,7 @@ test("an existing name is replaced only when asked, and no stores nothing", asyn
 
 test("a cut or hostile link is refused or shown as text, and stores nothing", async (t) => {
   const { link } = made("a");
-  const data = link.slice(link.indexOf("&v1="));
+  const data = link.slice(link.indexOf("&v2="));
   const browser = await freshBrowser(t);
   // The refusals are the program's own, as morvex-dict gives them in Czech.
   const damaged = "odkaz je poškozený nebo useknutý: požádejte o něj znovu, celý";
@@ -193,7 +211,11 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   for (const [cut, refusal] of [
     [link.slice(0, -6), damaged],
     [server.url + "#slovnik=..%2Fa" + data, misnamed],
-    [server.url + "#slovnik=a" + data.replace("v1=", "v1=*"), damaged],
+    [server.url + "#slovnik=a" + data.replace("v2=T1.", "v2=T1.*"), damaged],
+    [
+      server.url + "#slovnik=a" + data.replace("v2=T1.", "v2=T5."),
+      "odkaz jmenuje seznam sloves, který má jen novější morvex",
+    ],
     [server.url + "#slovnik=a%07b" + data, misnamed],
     [
       server.url + "#slovnik=%E2%82%AC" + data,
@@ -240,6 +262,7 @@ async function shared(page, name) {
     return {
       link: document.getElementById("share-link").value,
       drawn: Boolean(document.getElementById("share-qr")),
+      qrWarning: text("share-qr-large"),
       qrRefusal: text("share-qr-refused"),
     };
   });
@@ -264,20 +287,59 @@ test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", 
   assert.ok(await answer(page, true));
   await report(page);
   const sharing = await shared(page, "Třída 7.A");
-  assert.deepEqual(sharing, { link, drawn: true, qrRefusal: null });
+  assert.deepEqual(sharing, { link, drawn: true, qrWarning: null, qrRefusal: null });
   assert.equal(await decodedQr(page), link);
   assert.equal(
     await page.$eval("#share-qr", (code) => code.getAttribute("aria-label")),
     "QR kód odkazu na slovník Třída 7.A",
   );
 
-  // The starter's 182 verbs make a link, but a code no phone reads across a classroom.
+  // The starter's 182 verbs come to little more than references into the preset: a code the
+  // back rows read.
   const starterLink = linkTo(starterCopy());
   assert.deepEqual(await shared(page, "TuLo"), {
     link: starterLink,
-    drawn: false,
-    qrRefusal: `QR kód se nekreslí: odkaz o ${starterLink.length} znacích dá QR kód větší než verze 20, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
+    drawn: true,
+    qrWarning: null,
+    qrRefusal: null,
   });
+  assert.equal(await decodedQr(page), starterLink);
+  page.assertQuiet();
+});
+
+test("Sdílet warns of a code the back rows may not read, and draws none no phone reads", async (t) => {
+  // New verbs of letters at random, which no preset holds: a code of version 11 to 20 for 30 of
+  // them, larger for 120.
+  let seed = 11;
+  const verbs = (count) =>
+    Array.from({ length: count }, () => {
+      let form = "";
+      for (let k = 0; k < 7; k++)
+        form += String.fromCharCode(97 + ((seed = (seed * 48271) % 2147483647) % 26));
+      return `${form}\tx\ty\tz\n`;
+    }).join("");
+  const browser = await freshBrowser(t);
+  const page = await openSite(browser, server.url);
+  const lists = { tricet: verbs(30), stodvacet: verbs(120) };
+  for (const [name, list] of Object.entries(lists)) {
+    const file = path.join(directory, name + ".tsv");
+    fs.writeFileSync(file, list);
+    assert.equal((await importFile(page, file, name)).refused, false);
+  }
+  const large = await shared(page, "tricet");
+  assert.equal(large.link, made("tricet", lists.tricet).link);
+  assert.equal(large.drawn, true);
+  assert.match(
+    large.qrWarning ?? "",
+    /^QR kód verze 1[1-9] je větší než verze 10, kterou telefon přečte ze zadních lavic: tam ho možná nepřečtou\. Pro menší kód rozdělte seznam\.$/,
+  );
+  assert.equal(await decodedQr(page), large.link);
+  const huge = await shared(page, "stodvacet");
+  assert.equal(huge.drawn, false);
+  assert.equal(
+    huge.qrRefusal,
+    `QR kód se nekreslí: odkaz o ${huge.link.length} znacích dá QR kód větší než verze 20, kterou žádný telefon přes třídu nepřečte. Rozdělte seznam, nebo předejte jen odkaz.`,
+  );
   page.assertQuiet();
 });
 

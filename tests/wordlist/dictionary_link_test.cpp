@@ -2,6 +2,8 @@
 // oversized, later or hostile link is refused before its word list reaches the reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <variant>
@@ -29,7 +31,7 @@ std::string refusal(std::string_view link) {
 
 TEST(DictionaryLinkTest, CarriesTheNameAndTheWordListWholeInAPlainFragment) {
     const std::string link = link_to("Třída 7.A", TSV);
-    EXPECT_TRUE(link.starts_with(SITE + "#slovnik=T%C5%99%C3%ADda%207.A&v1=")) << link;
+    EXPECT_TRUE(link.starts_with(SITE + "#slovnik=T%C5%99%C3%ADda%207.A&v2=T1.")) << link;
     EXPECT_EQ(link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                      "0123456789-_.~%:/#=&"),
               std::string::npos);
@@ -40,17 +42,21 @@ TEST(DictionaryLinkTest, CarriesTheNameAndTheWordListWholeInAPlainFragment) {
     EXPECT_EQ(std::get<LinkedDictionary>(read).tsv, TSV);
 }
 
+// The starter's own lines deflate to little more than references into the preset: a cut there
+// takes whole verbs at once.
 TEST(DictionaryLinkTest, EveryLinkCutShortIsDamagedNotFewerVerbs) {
-    const std::string link = link_to("TuLo", TSV);
-    for (std::size_t length = 0; length < link.size(); ++length)
-        EXPECT_NE(refusal(link.substr(0, length)), "") << "cut to " << length;
+    std::ifstream starter(STARTER_TSV, std::ios::binary);
+    const std::string starter_tsv{std::istreambuf_iterator<char>(starter), {}};
+    for (const std::string& link : {link_to("TuLo", TSV), link_to("Třída 7.A", starter_tsv)})
+        for (std::size_t length = 0; length < link.size(); ++length)
+            EXPECT_NE(refusal(link.substr(0, length)), "") << "cut to " << length;
 }
 
 TEST(DictionaryLinkTest, DamagedLaterAndHostileLinksAreRefusedWithTheirReason) {
     const std::string good = link_to("TuLo", TSV);
     std::string flipped = good;
     flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
-    const std::string data = good.substr(good.find("&v1="));
+    const std::string data = good.substr(good.find("&v2="));
     const std::string damaged = "the link is damaged or cut short: ask for it again, whole";
     const std::string badly_named = "the link names its dictionary as no dictionary is named";
     const struct {
@@ -59,10 +65,13 @@ TEST(DictionaryLinkTest, DamagedLaterAndHostileLinksAreRefusedWithTheirReason) {
     } cases[] = {
         {flipped, damaged},
         {good + "A", damaged},
-        {SITE + "#slovnik=TuLo&v1=" + std::string(40, '*'), damaged},
-        {SITE + "#v1=" + data.substr(4), damaged},
-        {SITE + "#slovnik=TuLo&v2=" + data.substr(4),
-         "the link was made by a later morvex: this one reads links of version 1"},
+        {SITE + "#slovnik=TuLo&v2=T1." + std::string(40, '*'), damaged},
+        {SITE + "#slovnik=TuLo&v2=T1.abc", damaged},
+        {SITE + "#v2=" + data.substr(4), damaged},
+        {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
+         "the link was made by a later morvex"},
+        {SITE + "#slovnik=TuLo&v2=" + data.substr(data.find('.')),
+         "the link names a word list only a later morvex has"},
         {SITE + "#slovnik=..%2Fetc%2Fpasswd" + data, badly_named},
         {SITE + "#slovnik=a%2Fb" + data, badly_named},
         {SITE + "#slovnik=.skryty" + data, badly_named},

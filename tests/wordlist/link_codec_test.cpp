@@ -1,4 +1,4 @@
-// The link codec's steps, composed as the page composes them around the browser's deflate, make
+// The link codec's steps, composed as the page composes them around the browser's inflate, make
 // and read what make_dictionary_link and read_dictionary_link make and read, with the same
 // refusals; the check of an inflation holds the bounds and the checksum whoever inflated; and
 // links morvex-dict and the page made before read in both.
@@ -11,7 +11,10 @@
 #include <zlib.h>
 
 #include "dictionary/file/crc32.hpp"
+#include "wordlist/base32.hpp"
+#include "wordlist/base64url.hpp"
 #include "wordlist/dictionary_link.hpp"
+#include "wordlist/link_presets.hpp"
 #include "wordlist/raw_deflate.hpp"
 
 namespace morvex::wordlist {
@@ -36,18 +39,37 @@ Read refused(std::string refusal) {
     return read;
 }
 
-// The steps as the page takes them: the stream inflated by someone else, who keeps the first
-// bytes past the limit and then stops, or keeps what came out before the stream failed.
+std::string_view newest_preset() {
+    return link_preset_text(NEWEST_LINK_PRESET).value();
+}
+
+// A stored block that is not the last, holding the preset: an inflater that takes no preset
+// dictionary, as the browser's, reads a stream deflated against it behind such a block, the
+// preset being then the window the stream reaches back into.
+std::string stored_block(std::string_view preset) {
+    const auto size = static_cast<std::uint16_t>(preset.size());
+    std::string block{'\0', char(size & 0xFF), char(size >> 8), char(~size & 0xFF),
+                      char((~size >> 8) & 0xFF)};
+    return block.append(preset);
+}
+
+// The steps as the page takes them: the stream behind the preset's stored block inflated by
+// someone else without a preset, who keeps the first bytes past the limit and then stops, or
+// keeps what came out before the stream failed; the preset's bytes dropped.
 Read read_as_the_page(std::string_view link) {
     PackedLink packed;
     if (std::optional<LinkError> refusal = unpack_link(link, packed))
         return refused(refusal->message);
+    const std::string_view preset = link_preset_text(packed.preset).value_or("");
+    const std::size_t limit = preset.size() + LINK_BOUNDS.bytes;
     std::string tsv;
-    Inflation ending = inflate_raw(packed.deflated, [&](std::string_view piece) {
-        tsv += piece;
-        return tsv.size() <= LINK_BOUNDS.bytes;
-    });
-    if (ending == Inflation::stopped) tsv.resize(LINK_BOUNDS.bytes + 1);
+    Inflation ending = inflate_raw((preset.empty() ? "" : stored_block(preset)) + packed.deflated,
+                                   [&](std::string_view piece) {
+                                       tsv += piece;
+                                       return tsv.size() <= limit;
+                                   });
+    if (ending == Inflation::stopped) tsv.resize(limit + 1);
+    tsv.erase(0, std::min(tsv.size(), preset.size()));
     if (std::optional<LinkError> refusal = check_unpacked(tsv, ending, packed.tsv_crc))
         return refused(refusal->message);
     return {"", packed.name, tsv};
@@ -69,7 +91,8 @@ std::string made(std::string_view name, std::string_view tsv) {
 // The link packed from the name, a checksum and a stream, whatever they are.
 std::string packed(std::string_view name, std::uint32_t crc, std::string_view stream) {
     std::string link;
-    const std::optional<LinkError> refusal = pack_link(SITE, name, crc, stream, link);
+    const std::optional<LinkError> refusal =
+        pack_link(SITE, name, NEWEST_LINK_PRESET, crc, stream, link);
     EXPECT_FALSE(refusal) << refusal->message;
     return link;
 }
@@ -93,12 +116,14 @@ TEST(LinkCodecTest, TheStepsAroundZlibMakeAndReadWhatMorvexDictMakesAndReads) {
                                     {"edge", std::string(131070, '\n')},
                                     {"~x-y_z.", std::string(65536, '\0')}}) {
         const std::string link = made(name, tsv);
-        EXPECT_EQ(packed(name, crc32_of(tsv), deflate_raw(tsv).value()), link);
+        const std::string stream = deflate_raw(tsv, newest_preset()).value();
+        EXPECT_EQ(packed(name, crc32_of(tsv), stream), link);
         PackedLink unpacked;
         ASSERT_FALSE(unpack_link(link, unpacked));
         EXPECT_EQ(unpacked.name, name);
+        EXPECT_EQ(unpacked.preset, NEWEST_LINK_PRESET);
         EXPECT_EQ(unpacked.tsv_crc, crc32_of(tsv));
-        EXPECT_EQ(unpacked.deflated, deflate_raw(tsv).value());
+        EXPECT_EQ(unpacked.deflated, stream);
         const Read page = read_as_the_page(link), whole = read_whole(link);
         EXPECT_EQ(page.refusal, "");
         EXPECT_EQ(whole.refusal, "");
@@ -110,10 +135,11 @@ TEST(LinkCodecTest, TheStepsAroundZlibMakeAndReadWhatMorvexDictMakesAndReads) {
 
 TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReason) {
     const std::string good = made("TuLo", TSV);
-    const std::string data = good.substr(good.find("&v1="));
+    const std::string data = good.substr(good.find("&v2="));
+    const std::string base32 = data.substr(data.find('.') + 1);
     std::string flipped = good;
     flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
-    const std::string stream = deflate_raw(TSV).value();
+    const std::string stream = deflate_raw(TSV, newest_preset()).value();
     const struct {
         std::string link;
         std::string refusal;
@@ -125,8 +151,15 @@ TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReaso
         {good.substr(0, good.find('#')), DAMAGED},
         {SITE + "#slovnik=TuLo&v1=" + std::string(40, '*'), DAMAGED},
         {SITE + "#slovnik=TuLo&v1=AAAAAA", DAMAGED},
-        {SITE + "#slovnik=TuLo&v2=" + data.substr(4),
-         "the link was made by a later morvex: this one reads links of version 1"},
+        {SITE + "#slovnik=TuLo&v2=T1." + std::string(40, '*'), DAMAGED},
+        {SITE + "#slovnik=TuLo&v2=T1.AAAAAAA", DAMAGED},
+        {SITE + "#slovnik=TuLo&v2=T1" + base32, DAMAGED},
+        // The stream deflated against a preset, read as one of version 1 without it.
+        {SITE + "#slovnik=TuLo&v1=" + base64url_encode(base32_decode(base32).value()), DAMAGED},
+        {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
+         "the link was made by a later morvex"},
+        {SITE + "#slovnik=TuLo&v2=T9." + base32,
+         "the link names a word list only a later morvex has"},
         {SITE + "#slovnik=..%2Fetc" + data,
          "the link names its dictionary as no dictionary is named"},
         {SITE + "#slovnik=a%0Ab" + data, "the link names its dictionary as no dictionary is named"},
@@ -183,22 +216,26 @@ TEST(LinkCodecTest, TheCheckHoldsTheBoundsTheEndingAndTheChecksum) {
 
 TEST(LinkCodecTest, PackingRefusesANameNoLinkCarriesAndALinkTooLong) {
     std::string link;
-    const std::optional<LinkError> named = pack_link(SITE, "a/b", 0, "x", link);
+    const std::optional<LinkError> named = pack_link(SITE, "a/b", NEWEST_LINK_PRESET, 0, "x", link);
     ASSERT_TRUE(named);
     EXPECT_TRUE(named->message.starts_with("\"a/b\" cannot be named in a link")) << named->message;
-    // Base64 of the checksum and the stream fills what the site and the keys leave of the bar.
-    const std::size_t keys = SITE.size() + std::string_view("#slovnik=a&v1=").size();
-    const std::string stream((MAX_LINK_CHARS - keys) / 4 * 3 - 4, 'x');
-    EXPECT_FALSE(pack_link(SITE, "a", 0, stream, link));
-    EXPECT_EQ(link.size(), MAX_LINK_CHARS);
-    const std::optional<LinkError> too_long = pack_link(SITE, "ab", 0, stream, link);
+    // The longest stream a link holds, then one byte more: base32 grows by one or two characters.
+    std::string stream;
+    while (!pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', link)) stream += 'x';
+    EXPECT_GE(link.size(), MAX_LINK_CHARS - 1);
+    const std::optional<LinkError> too_long =
+        pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', link);
     ASSERT_TRUE(too_long);
-    EXPECT_EQ(too_long->message, "the link would be 4001 characters long, and chat programs and "
-                                 "browsers carry links whole up to 4000: split the list");
+    EXPECT_EQ(too_long->message, "the link would be " + std::to_string(link.size()) +
+                                     " characters long, and chat programs and browsers carry "
+                                     "links whole up to 4000: split the list");
+    EXPECT_GT(link.size(), MAX_LINK_CHARS);
 }
 
-// The same dictionary's links as morvex-dict made it before the codec was split, with zlib's
-// CRC-32, and as the page makes it with node's CompressionStream, whose deflate is another.
+// The same dictionary's links of version 1 as morvex-dict made it before the codec was split, with
+// zlib's CRC-32, and as the page made it with node's CompressionStream, whose deflate is another;
+// and of version 2 against the first preset, the starter as it was when links of version 2 began,
+// which reads whatever the starter has become since.
 TEST(LinkCodecTest, LinksMorvexDictAndThePageMadeRead) {
     const std::string by_morvex_dict =
         "https://morvex.test/trida/#slovnik=T%C5%99%C3%ADda%207.A&v1=AZ4Efk2NSw7DIAxE1_YpUG7mBEcgA"
@@ -208,9 +245,13 @@ TEST(LinkCodecTest, LinksMorvexDictAndThePageMadeRead) {
         "https://morvex.test/trida/#slovnik=T%C5%99%C3%ADda%207.A&v1=AZ4Efk2NQQ7DIAwEz-YVKD8zYAQS4"
         "AibROQrOfUt7cOqJKrUy87OXna0QF0UW4DOx6ifU2E8G3P4q8aR50og-n6pFQJHHusNrmR8YhaCbbqOaiWDT5ff2Y"
         "zgtEvKC6x8hI5bVhDMwab8o4llQiG9_mOhHWLhvZkv";
+    const std::string against_the_first_preset =
+        "https://morvex.test/trida/#slovnik=T%C5%99%C3%ADda%207.A&v2=T1.AGPAI7RDHZ3PDDZEUGGC3AA2U4"
+        "UMGC6A5JPECKJDKMEZQMFKQC7ANF7RYANF6IJDCNDOH2EUAIAA";
     ASSERT_NE(by_the_page, by_morvex_dict);
-    for (const std::string& link : {by_morvex_dict, by_the_page}) {
+    for (const std::string& link : {by_morvex_dict, by_the_page, against_the_first_preset}) {
         const Read read = read_whole(link);
+        EXPECT_EQ(read_as_the_page(link).tsv, read.tsv);
         EXPECT_EQ(read.refusal, "");
         EXPECT_EQ(read.name, "Třída 7.A");
         EXPECT_EQ(read.tsv, "understand\trozumět\tunderstood\tunderstood\n"

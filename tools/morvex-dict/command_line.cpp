@@ -229,7 +229,7 @@ std::string usage_text() {
               "                          dictionary\n"
               "      --site URL          link: the address the class opens morvex at\n"
               "                          (else $MORVEX_SITE)\n"
-              "      --qr                link: draw the link's QR code above it\n"
+              "      --qr                link: draw the link's QR code below it\n"
               "  -q, --quiet             say nothing but what is wrong\n"
               "  -v, --verbose           say also how the word list was read\n"
               "  -h, --help              print this help\n"

@@ -17,6 +17,7 @@
 #include "morvex-dict/journal_report.hpp"
 #include "morvex-dict/leftover_files.hpp"
 #include "morvex-dict/qr_drawing.hpp"
+#include "morvex-dict/terminal_window.hpp"
 #include "wordlist/dictionary_link.hpp"
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/form_names.hpp"
@@ -275,6 +276,27 @@ std::string site_or_placeholder(const std::string& given, const Reporter& report
     return std::string(PLACEHOLDER_SITE);
 }
 
+// The link's code as the terminal on standard output shows it whole, or why it does not: too large
+// a code, or too small a window, whose rows the code shares with the prompt after it.
+std::variant<std::string, QrError> fitting_drawing(const std::string& link,
+                                                   const Reporter& report) {
+    std::variant<QrCode, QrError> made = qr_code(link);
+    if (auto* error = std::get_if<QrError>(&made)) return std::move(*error);
+    const QRcode& code = *std::get<QrCode>(made);
+    const QrCells cells = locale_cells();
+    const QrSize needed = drawing_size(code, cells);
+    const std::optional<QrSize> window = output_window();
+    if (window && (needed.columns > window->columns || needed.rows + 1 > window->rows))
+        return QrError{fill(tr("the window is {1} × {2} characters, and the link's QR code needs "
+                               "{3} × {4}: enlarge the window or make its font smaller, then "
+                               "run this again"),
+                            {std::to_string(window->columns), std::to_string(window->rows),
+                             std::to_string(needed.columns), std::to_string(needed.rows + 1)})};
+    if (const std::optional<std::string> warning = classroom_warning(code, link.size()))
+        say(report, Verbosity::normal, *warning);
+    return qr_drawing(code, cells);
+}
+
 } // namespace
 
 std::string dictionary_path(std::string_view name) {
@@ -392,13 +414,14 @@ int link_command(const std::string& name, const LinkOptions& options, std::ostre
     if (const auto* error = std::get_if<LinkError>(&link))
         return report_failure(error->message, report.err);
     const std::string& text = std::get<std::string>(link);
+    std::string drawing;
     if (options.qr) {
-        const auto drawing = qr_drawing(text);
-        if (const auto* error = std::get_if<QrError>(&drawing))
+        std::variant<std::string, QrError> drawn = fitting_drawing(text, report);
+        if (const auto* error = std::get_if<QrError>(&drawn))
             return report_failure(error->message, report.err);
-        out << std::get<std::string>(drawing);
+        drawing = std::move(std::get<std::string>(drawn));
     }
-    out << text << '\n';
+    out << text << '\n' << drawing;
     out.flush();
     if (!out)
         return report_failure(tr("standard output: the link could not be written"), report.err);

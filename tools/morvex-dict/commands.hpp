@@ -48,7 +48,7 @@ struct LinkOptions {
     bool qr = false;
 };
 
-// The address that hands the dictionary over on `out`, and with `qr` its QR code above it.
+// The address that hands the dictionary over on `out`, and with `qr` its QR code below it.
 int link_command(const std::string& dictionary, const LinkOptions& options, std::ostream& out,
                  const Reporter& report);
 

@@ -1,10 +1,10 @@
 // The dictionaries panel over the page, opened from its button: a dictionary imported from a
 // .slv or .tsv file or from a link, downloaded as either or shared, only while the main menu
 // waits for its key (as the program tells it), never under a screen that holds one open.
-import { exportTsv, importRecords } from "./dictionary_codec.js";
+import { assembleLink, exportTsv, importRecords } from "./dictionary_codec.js";
 import { byId } from "./dom.js";
 import { focusKeys } from "./keys.js";
-import { dictionaryLink, linkedDictionary } from "./link.js";
+import { linkedDictionary } from "./link.js";
 import { nameProblem, suggestedName, verbs } from "./names.js";
 import { menuWaits, subscribe } from "./page_state.js";
 import { fileTree } from "./program.js";
@@ -178,29 +178,28 @@ function tsvOf(name) {
   return exported.tsv || null;
 }
 
-// The link to the chosen dictionary, shown with its copy, share and QR code, or why not.
+// The link to the chosen dictionary, shown with its copy, share and QR code, or why not. The
+// sharing deflates the list, so it is loaded first.
 async function share() {
   const name = byId("download-name").value;
   if (!name || !menuWaits()) return;
   byId("sharing").hidden = true;
   const tsv = tsvOf(name);
   if (!tsv) return;
-  const made = await dictionaryLink(location.origin + location.pathname, name, tsv);
-  if (made.problem) return report("Slovník " + name + " nelze sdílet: " + made.problem, true);
-  const count = verbs(recordsOf(name).length / RECORD_SIZE);
-  let sharing;
-  try {
-    sharing = await sharingLoaded();
-  } catch {
-    return report(
-      "Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link,
-      true,
-    );
-  }
-  sharing["showSharing"](byId("sharing"), name, count, made.link);
+  const sharing = await sharingLoaded().catch(() => null);
+  const deflated = sharing && (await sharing["linkDeflate"](tsv).catch(() => null));
+  if (!deflated) return report("Sdílení se nepodařilo načíst.", true);
+  const made = assembleLink(location.origin + location.pathname, name, tsv, deflated);
+  if (made.refusal) return report("Slovník " + name + " nelze sdílet: " + made.refusal, true);
+  sharing["showSharing"](
+    byId("sharing"),
+    name,
+    verbs(recordsOf(name).length / RECORD_SIZE),
+    made.link,
+  );
 }
 
-// The handing over (copying, the share sheet, the QR code and its encoder) is a module of its
+// The handing over (the link's deflate, copying, the share sheet, the QR code) is a module of its
 // own, fetched the first time a dictionary is shared, so that a page that never shares never
 // loads it. Its address is worked out, not written: the minifier would look for the file itself.
 let sharing = null;

@@ -26,10 +26,13 @@ export function exportTsv(path) {
   return refusal ? { refusal } : { tsv: takenBytes() };
 }
 
-// A link taken apart: its name and its deflated list, or { refusal }.
+// A link taken apart: its name, the site's file of the preset its list was deflated against
+// without ".tsv" ("" for a link of version 1) and its deflated list, or { refusal }.
 export function unpackLink(link) {
   const refusal = callText("morvex_link_unpack", link);
-  return refusal ? { refusal } : { name: callText("morvex_link_name"), deflated: takenBytes() };
+  if (refusal) return { refusal };
+  const deflated = takenBytes();
+  return { name: callText("morvex_link_name"), preset: callText("morvex_link_preset"), deflated };
 }
 
 // How the inflation of a link's list ended, as the program counts them.
@@ -44,7 +47,8 @@ export function checkInflated(tsv, ending) {
   return callText("morvex_link_check", tsv.length, ending);
 }
 
-// The link to `name` on `site` with its TSV and that deflated, or { refusal }.
+// The link to `name` on `site` with its TSV and that deflated against the newest preset, or
+// { refusal }.
 export function assembleLink(site, name, tsv, deflated) {
   const both = new Uint8Array(tsv.length + deflated.length);
   both.set(tsv);

@@ -1,40 +1,34 @@
-// A dictionary handed over in a link, the page's part: the program's codec makes and reads the
-// link exactly as morvex-dict link does; the page deflates and inflates its list with the
-// browser's own raw deflate between the codec's steps, and carries no deflate of its own.
-import {
-  INFLATION,
-  assembleLink,
-  checkInflated,
-  inflateLimit,
-  unpackLink,
-} from "./dictionary_codec.js";
+// A link to a dictionary opened, the page's part: the program's codec reads the link exactly as
+// morvex-dict does. The page inflates its list with the browser's own raw inflate, which takes no
+// preset dictionary: the preset goes before the stream as a stored block, which the stream's
+// matches reach back into as into a preset, and its bytes are dropped after. Making a link needs
+// a deflate against the preset, which the browser has not: it is the sharing's (share.js).
+import { INFLATION, checkInflated, inflateLimit, unpackLink } from "./dictionary_codec.js";
 import { nameProblem } from "./names.js";
 
-// The bytes through a compression stream, at most `limit` of them out (then `stopped`);
+// The parts' bytes through a compression stream, at most `limit` of them out (then `stopped`);
 // `damaged` where the stream rejects them (a damaged, cut or empty stream). Read by hand: Firefox
 // reports a failed Response body on the console even when it is caught.
-async function through(stream, bytes, limit = Infinity) {
+async function through(stream, parts, limit) {
   const writer = stream.writable.getWriter();
-  writer
-    .write(bytes)
-    .then(() => writer.close())
-    .catch(() => {});
+  for (const part of parts) writer.write(part).catch(() => {});
+  writer.close().catch(() => {});
   const reader = stream.readable.getReader();
-  const parts = [];
+  const out = [];
   let length = 0;
   try {
     for (let part; !(part = await reader.read()).done;) {
-      parts.push(part.value);
+      out.push(part.value);
       length += part.value.length;
       if (length > limit) {
         reader.cancel().catch(() => {});
-        return { bytes: joined(parts, limit + 1), ending: INFLATION.stopped };
+        return { bytes: joined(out, limit + 1), ending: INFLATION.stopped };
       }
     }
   } catch {
-    return { bytes: joined(parts, length), ending: INFLATION.damaged };
+    return { bytes: joined(out, length), ending: INFLATION.damaged };
   }
-  return { bytes: joined(parts, length), ending: INFLATION.whole };
+  return { bytes: joined(out, length), ending: INFLATION.whole };
 }
 
 function joined(parts, length) {
@@ -49,6 +43,19 @@ function joined(parts, length) {
   return bytes;
 }
 
+// The preset's bytes from the site's file, or null where it cannot be fetched.
+async function preset(file) {
+  const response = await fetch(file).catch(() => null);
+  return response && response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+}
+
+// The stream behind a stored block, not the last, that holds the preset (at most 65535 bytes,
+// none for a link of version 1).
+function behindPreset(preset, stream) {
+  const size = preset.length;
+  return [Uint8Array.of(0, size & 255, size >> 8, ~size & 255, (~size >> 8) & 255), preset, stream];
+}
+
 // The name and the TSV bytes a link carries, or { problem }, in Czech. The name is one the
 // program's name prompt can type, as every dictionary's in the page.
 export async function linkedDictionary(link) {
@@ -56,21 +63,15 @@ export async function linkedDictionary(link) {
   if (unpacked.refusal) return { problem: unpacked.refusal };
   const named = nameProblem(unpacked.name);
   if (named) return { problem: named };
+  const against = unpacked.preset ? await preset(unpacked.preset + ".tsv") : new Uint8Array(0);
+  if (!against) return { problem: "Seznam sloves k odkazu chybí." };
   const inflated = await through(
     // Quoted: newer than the minifier's list of the browser's names.
     new globalThis["DecompressionStream"]("deflate-raw"),
-    unpacked.deflated,
-    inflateLimit(),
+    behindPreset(against, unpacked.deflated),
+    inflateLimit() + against.length,
   );
-  const problem = checkInflated(inflated.bytes, inflated.ending);
-  return problem ? { problem } : { name: unpacked.name, tsv: inflated.bytes };
-}
-
-// The link to the dictionary `name` of the word list `tsv` (as morvex-dict export writes it) on
-// `site` (the page's address without its fragment), as morvex-dict link makes it, or { problem }.
-export async function dictionaryLink(site, name, tsv) {
-  // Quoted: newer than the minifier's list of the browser's names.
-  const deflated = await through(new globalThis["CompressionStream"]("deflate-raw"), tsv);
-  const made = assembleLink(site, name, tsv, deflated.bytes);
-  return made.refusal ? { problem: made.refusal } : { link: made.link };
+  const tsv = inflated.bytes.slice(against.length);
+  const problem = checkInflated(tsv, inflated.ending);
+  return problem ? { problem } : { name: unpacked.name, tsv };
 }

@@ -1,13 +1,18 @@
-// Handing a dictionary over, loaded the first time one is shared: its link to copy, the system's
-// share sheet where the browser has one, and the link as a QR code on a canvas, sharp enough for
-// a projector and a phone's camera across the classroom.
+// Handing a dictionary over, loaded the first time one is shared: the link's deflate against its
+// preset, its link to copy, the system's share sheet where the browser has one, and the link as a
+// QR code on a canvas, sharp enough for a projector and a phone's camera across the classroom.
 /*! The QR codes by qrcode-generator, Copyright (c) 2009 Kazuhiko Arase, under the MIT license:
     http://www.opensource.org/licenses/mit-license.php */
+/*! The deflate by pako, Copyright (C) 2014-2017 by Vitaly Puzrin and Andrei Tuputcyn, under the
+    MIT license; from zlib, (C) 1995-2013 Jean-loup Gailly and Mark Adler, under the zlib license */
+import { deflateRaw } from "pako/lib/deflate.js";
 import qrcode from "qrcode-generator";
 
-// A phone's camera reads a code up to this version from the back of a classroom when a
-// projector shows it; larger ones need it held close. morvex-dict link --qr draws the same.
-const MAX_CLASSROOM_QR_VERSION = 20;
+// A phone's camera at the back of a classroom reads a projected code up to this version: beyond
+// it a module falls under 2.5 of the camera's pixels. Up to the largest, the code is drawn with a
+// warning; beyond it no phone reads it across the room. morvex-dict link --qr draws the same.
+const CLASSROOM_QR_VERSION = 10;
+const MAX_QR_VERSION = 20;
 const QUIET_ZONE = 4;
 // The code's side at most, in CSS pixels.
 const QR_SIDE = 400;
@@ -16,18 +21,32 @@ function element(tag, properties) {
   return Object.assign(document.createElement(tag), properties);
 }
 
-// The link's QR code at error correction level M, as morvex-dict draws it, or null where it is
-// larger than a classroom's.
+// The list's raw deflate against the newest preset, the starter's own TSV, as zlib makes it at
+// its defaults: pako is zlib's port, and gives the bytes morvex-dict's zlib gives, so that both
+// make the same link. Throws where the preset cannot be fetched.
+export async function linkDeflate(tsv) {
+  const response = await fetch("TuLo.tsv");
+  if (!response.ok) throw new Error("TuLo.tsv: " + response.status);
+  return deflateRaw(tsv, { dictionary: new Uint8Array(await response.arrayBuffer()) });
+}
+
+const versionOf = (code) => (code.getModuleCount() - 17) / 4;
+
+// The link's QR code at error correction level M, as morvex-dict draws it: the address in byte
+// mode, the data behind "&v2=" in alphanumeric mode; or null where it is larger than any a phone
+// reads across a classroom.
 function qrCode(link) {
   const code = qrcode(0, "M");
-  code.addData(link, "Byte");
+  const data = link.lastIndexOf("&v2=") + 4;
+  code.addData(link.slice(0, data), "Byte");
+  code.addData(link.slice(data), "Alphanumeric");
   try {
     code.make();
   } catch {
     // Longer than even version 40 holds.
     return null;
   }
-  return (code.getModuleCount() - 17) / 4 > MAX_CLASSROOM_QR_VERSION ? null : code;
+  return versionOf(code) > MAX_QR_VERSION ? null : code;
 }
 
 // Whole device pixels a module, dark on white in its quiet zone, so that no module blurs.
@@ -89,13 +108,22 @@ export function showSharing(box, name, count, link) {
     canvas.setAttribute("aria-label", "QR kód odkazu na slovník " + name);
     drawCode(canvas, code, Math.min(QR_SIDE, box.parentElement.clientWidth));
     parts.push(canvas);
+    if (versionOf(code) > CLASSROOM_QR_VERSION)
+      parts.push(
+        element("p", {
+          id: "share-qr-large",
+          textContent:
+            `QR kód verze ${versionOf(code)} je větší než verze ${CLASSROOM_QR_VERSION}, kterou ` +
+            "telefon přečte ze zadních lavic: tam ho možná nepřečtou. Pro menší kód rozdělte seznam.",
+        }),
+      );
   } else {
     parts.push(
       element("p", {
         id: "share-qr-refused",
         textContent:
           `QR kód se nekreslí: odkaz o ${link.length} znacích dá QR kód větší než verze ` +
-          `${MAX_CLASSROOM_QR_VERSION}, kterou telefon přečte přes třídu. Rozdělte seznam, nebo předejte jen odkaz.`,
+          `${MAX_QR_VERSION}, kterou žádný telefon přes třídu nepřečte. Rozdělte seznam, nebo předejte jen odkaz.`,
       }),
     );
   }

@@ -1,10 +1,13 @@
 // The page's calls in node, through the module the web build makes (MORVEX_PAGE_CODEC names its
-// page_codec.mjs): a dictionary's link made and read around node's own deflate as the page does
-// it around the browser's, the refusals in Czech, a link morvex-dict made read the page's way,
-// and the import and export of a dictionary's bytes in memory, the reading named as morvex-dict
-// names it.
+// page_codec.mjs): a dictionary's link made around pako's deflate against the preset and read
+// around node's own inflate as the page does it around the browser's, the same link as
+// morvex-dict's, the refusals in Czech, links morvex-dict made read the page's way, and the
+// import and export of a dictionary's bytes in memory, the reading named as morvex-dict names it.
 import assert from "node:assert/strict";
+import fs from "node:fs";
 import { before, describe, test } from "node:test";
+
+import { deflateRaw } from "../../../src/web/tools/node_modules/pako/dist/pako.esm.mjs";
 
 const MODULE = process.env.MORVEX_PAGE_CODEC;
 const SITE = "https://morvex.test/trida/";
@@ -14,7 +17,8 @@ const TSV =
 
 // morvex-dict's refusals as po/morvex-dict/cs.po has them.
 const DAMAGED = "odkaz je poškozený nebo useknutý: požádejte o něj znovu, celý";
-const LATER = "odkaz vytvořil novější morvex: tento čte odkazy verze 1";
+const LATER = "odkaz vytvořil novější morvex";
+const UNKNOWN_PRESET = "odkaz jmenuje seznam sloves, který má jen novější morvex";
 const BADLY_NAMED = "odkaz nazývá svůj slovník tak, jak se žádný slovník nejmenuje";
 const unpackedPast = (bytes) =>
   "odkaz se rozbalí na víc, než může mít seznam slov, tedy nejvýš 131070 řádků po nejvýš " +
@@ -22,7 +26,11 @@ const unpackedPast = (bytes) =>
   "vytvořený příkazem morvex-dict link";
 
 // What `morvex-dict link --site https://morvex.test/trida/ "Třída 7.A"` printed for the dictionary
-// imported from these five lines, and what morvex-dict export writes of it.
+// imported from these five lines, before links had a preset and after, and what morvex-dict
+// export writes of it.
+const MORVEX_DICT_LINK_V2 =
+  "https://morvex.test/trida/#slovnik=T%C5%99%C3%ADda%207.A&v2=T1.AGPAI7RDHZ3PDDZEUGGC3AA2U4UMGC6A" +
+  "5JPECKJDKMEZQMFKQC7ANF7RYANF6IJDCNDOH2EUAIAA";
 const MORVEX_DICT_LINK =
   "https://morvex.test/trida/#slovnik=T%C5%99%C3%ADda%207.A&v1=AZ4Efk2NSw7DIAxE1_YpUG7mBEcgAa7A" +
   "JCJXyapnaQ9WN1WlbObzZjG9eK5NqXiocvT8PhX6j4n4W8SZF8kMTV9PdY3BOuXLDOMSRAxuY65kcwQD1i8t2Gi4KcQJHn" +
@@ -33,6 +41,30 @@ const MORVEX_DICT_EXPORT =
   "fly\tletět\tflew\tflown\n";
 
 const utf8 = (text) => new TextEncoder().encode(text);
+
+// A preset as the site serves it, by its file's name without ".tsv": the newest is the starter's
+// TSV, older ones their frozen copies.
+const sitePreset = (file) =>
+  fs.readFileSync(
+    new URL(
+      file === "TuLo" ? "../../../data/TuLo.tsv" : `../../../data/presets/${file}.tsv`,
+      import.meta.url,
+    ),
+  );
+
+// The stream behind a stored block holding the preset, as the page hands it to the inflater.
+const behindPreset = (preset, stream) =>
+  Buffer.concat([
+    Buffer.from([
+      0,
+      preset.length & 255,
+      preset.length >> 8,
+      ~preset.length & 255,
+      (~preset.length >> 8) & 255,
+    ]),
+    preset,
+    stream,
+  ]);
 const text = (bytes) => new TextDecoder().decode(bytes);
 
 // The module's calls as the page makes them: strings on the stack for the call alone, bytes
@@ -64,21 +96,6 @@ function pageCalls(codec) {
     return codec.HEAPU8.slice(at, at + codec._morvex_output_size());
   };
   return { call, input, output };
-}
-
-// The bytes through a compression stream of node's, as the page puts them through the browser's.
-async function through(stream, bytes) {
-  const writer = stream.writable.getWriter();
-  writer
-    .write(bytes)
-    .then(() => writer.close())
-    .catch(() => {});
-  const parts = [];
-  for (const reader = stream.readable.getReader(), part = {}; !part.done;) {
-    Object.assign(part, await reader.read());
-    if (!part.done) parts.push(part.value);
-  }
-  return Buffer.concat(parts);
 }
 
 // The stream inflated as the page inflates it: stopped once past the limit, the pieces so far
@@ -120,7 +137,7 @@ describe(
     });
 
     async function makeLink(name, tsv) {
-      const deflated = await through(new CompressionStream("deflate-raw"), tsv);
+      const deflated = deflateRaw(tsv, { dictionary: sitePreset("TuLo") });
       const refusal = call(
         "morvex_link_make",
         SITE,
@@ -135,47 +152,61 @@ describe(
       const refusal = call("morvex_link_unpack", link);
       if (refusal) return { refusal };
       const name = call("morvex_link_name");
-      const { bytes, ending } = await inflated(output(), codec._morvex_link_inflate_limit());
-      return { refusal: call("morvex_link_check", input(bytes), ending), name, tsv: bytes };
+      const file = call("morvex_link_preset");
+      const preset = file ? sitePreset(file) : Buffer.alloc(0);
+      const stream = file ? behindPreset(preset, output()) : output();
+      const limit = codec._morvex_link_inflate_limit() + preset.length;
+      const { bytes, ending } = await inflated(stream, limit);
+      const tsv = bytes.subarray(preset.length);
+      return { refusal: call("morvex_link_check", input(tsv), ending), name, tsv };
     }
 
-    test("a link made around node's deflate reads back to its name and word list", async () => {
+    test("a link made around pako's deflate is morvex-dict's and reads back", async () => {
       const made = await makeLink("Třída 7.A", utf8(TSV));
       assert.equal(made.refusal, "");
       assert.match(
         made.link,
-        /^https:\/\/morvex\.test\/trida\/#slovnik=T%C5%99%C3%ADda%207\.A&v1=[\w-]+$/,
+        /^https:\/\/morvex\.test\/trida\/#slovnik=T%C5%99%C3%ADda%207\.A&v2=T1\.[A-Z2-7]+$/,
       );
       const read = await readLink(made.link);
       assert.equal(read.refusal, "");
       assert.equal(read.name, "Třída 7.A");
       assert.equal(text(read.tsv), TSV);
+      assert.equal(
+        (await makeLink("Třída 7.A", utf8(MORVEX_DICT_EXPORT))).link,
+        MORVEX_DICT_LINK_V2,
+      );
     });
 
-    test("a link morvex-dict made reads the page's way to what morvex-dict exports", async () => {
-      const read = await readLink(MORVEX_DICT_LINK);
-      assert.equal(read.refusal, "");
-      assert.equal(read.name, "Třída 7.A");
-      assert.equal(text(read.tsv), MORVEX_DICT_EXPORT);
+    test("links morvex-dict made, of either version, read the page's way to what it exports", async () => {
+      for (const link of [MORVEX_DICT_LINK, MORVEX_DICT_LINK_V2]) {
+        const read = await readLink(link);
+        assert.equal(read.refusal, "");
+        assert.equal(read.name, "Třída 7.A");
+        assert.equal(text(read.tsv), MORVEX_DICT_EXPORT);
+      }
     });
 
     test("a damaged, cut, later, badly named or overlong link is refused in Czech", async () => {
-      const link = MORVEX_DICT_LINK;
-      const data = link.indexOf("&v1=");
-      const flipped = link.slice(0, -3) + (link.at(-3) === "A" ? "B" : "A") + link.slice(-2);
-      const cases = [
-        [flipped, DAMAGED],
-        [link.replace("&v1=", "&v2="), LATER],
-        [link.replace("slovnik=T", "slovnik=.T"), BADLY_NAMED],
-        [link.replace("slovnik=T", "slovnik=%2FT"), BADLY_NAMED],
-        [link.replace("#", ""), DAMAGED],
-        [
-          link + "A".repeat(4000),
-          `odkaz má ${link.length + 4000} znaků, víc než kterýkoli, jaký morvex vytvoří (nejvýš 4000)`,
-        ],
-      ];
-      for (let length = data + "&v1=".length; length < link.length; ++length)
-        cases.push([link.slice(0, length), DAMAGED]);
+      const cases = [];
+      for (const link of [MORVEX_DICT_LINK, MORVEX_DICT_LINK_V2]) {
+        const data = link.indexOf("&v") + "&v1=".length;
+        const flipped = link.slice(0, -3) + (link.at(-3) === "A" ? "B" : "A") + link.slice(-2);
+        cases.push(
+          [flipped, DAMAGED],
+          [link.replace(/&v[12]=/, "&v3="), LATER],
+          [link.replace("slovnik=T", "slovnik=.T"), BADLY_NAMED],
+          [link.replace("slovnik=T", "slovnik=%2FT"), BADLY_NAMED],
+          [link.replace("#", ""), DAMAGED],
+          [
+            link + "A".repeat(4000),
+            `odkaz má ${link.length + 4000} znaků, víc než kterýkoli, jaký morvex vytvoří (nejvýš 4000)`,
+          ],
+        );
+        for (let length = data; length < link.length; ++length)
+          cases.push([link.slice(0, length), DAMAGED]);
+      }
+      cases.push([MORVEX_DICT_LINK_V2.replace("&v2=T1.", "&v2=T9."), UNKNOWN_PRESET]);
       for (const [given, refusal] of cases) {
         const read = await readLink(given);
         assert.equal(read.refusal, refusal, given);
