@@ -563,7 +563,11 @@ test("a first visit downloads each file once, within the budget; a second keeps 
     first.map(() => 1),
     first.join(" "),
   );
-  assert.deepEqual(fullAnswers(later), [0, 0], "the later files wait for a later visit");
+  assert.deepEqual(
+    fullAnswers(later),
+    later.map(() => 0),
+    "the later files wait for a later visit",
+  );
   const onTheWire = proxy.bytes();
   assert.ok(onTheWire <= 64 * 1024, `${onTheWire} B on the wire`);
 
@@ -575,6 +579,9 @@ test("a first visit downloads each file once, within the budget; a second keeps 
     first.map(() => 1),
     "nothing fetched again",
   );
-  assert.deepEqual(fullAnswers(later), [1, 1]);
+  assert.deepEqual(
+    fullAnswers(later),
+    later.map(() => 1),
+  );
   page.assertQuiet();
 });
