@@ -201,14 +201,13 @@ bool has_text(const FieldChars& text, std::size_t from, std::size_t to) {
 // nothing of them: they are left out with a note, not taken for a blank the learner must type.
 void drop_editors_trailing_spaces(VerbForm form, FieldOutcome& outcome) {
     FieldChars& text = outcome.text;
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1].code == NO_BREAK_SPACE) --end;
-    if (end == text.size()) return;
-    const TextChar first_left_out = text[end];
-    text.resize(end);
-    outcome.notes.push_back(problem_at(
-        first_left_out, fill(tr("{1}: {2} at its end left out"),
-                             {subject(form, text), describe_character(NO_BREAK_SPACE)})));
+    std::optional<TextChar> first_left_out;
+    for (; !text.empty() && text.back().code == NO_BREAK_SPACE; text.pop_back())
+        first_left_out = text.back();
+    if (first_left_out)
+        outcome.notes.push_back(problem_at(
+            *first_left_out, fill(tr("{1}: {2} at its end left out"),
+                                  {subject(form, text), describe_character(NO_BREAK_SPACE)})));
 }
 
 } // namespace

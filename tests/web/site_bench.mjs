@@ -47,7 +47,7 @@ function siteSize() {
     process.exit(2);
   }
   const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
-  const listed = (name) => JSON.parse(new RegExp(`const ${name} = (\\[.*\\]);`).exec(worker)[1]);
+  const listed = (name) => JSON.parse(new RegExp(`${name} ?= ?(\\[[^\\]]*\\])`).exec(worker)[1]);
   const gzipped = (name) =>
     zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
   const show = (names) => {

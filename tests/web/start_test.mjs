@@ -63,7 +63,7 @@ test("without WebAssembly the page gives that reason alone and starts nothing", 
   await lineShown(page);
   const { lines, button, screen } = await shown(page);
   assert.equal(lines.length, 1, lines.join(" | "));
-  assert.match(lines[0], /nespouští WebAssembly .*Lockdown/);
+  assert.match(lines[0], /^Prohlížeč nespouští WebAssembly .*Lockdown/);
   assert.deepEqual({ button, screen }, { button: false, screen: false });
 });
 

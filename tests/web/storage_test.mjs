@@ -526,7 +526,7 @@ test("after the first visit the site works with the server gone, asking nothing 
 function workerLists() {
   const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
   const listed = (name) =>
-    JSON.parse(new RegExp(`const ${name} = (\\[.*\\]);`).exec(worker)[1]).map(
+    JSON.parse(new RegExp(`${name} ?= ?(\\[[^\\]]*\\])`).exec(worker)[1]).map(
       (file) => "/" + file.replace(/^\.\//, ""),
     );
   return { first: [...listed("SITE_FILES"), "/sw.js"], later: listed("LATER") };

@@ -17,7 +17,7 @@ import { loadDictionaries, saveDictionaries, startDictionaries } from "./storage
 // Without WebAssembly (iOS's Lockdown Mode turns it off) emscripten's code stops as it is read.
 const WEBASSEMBLY = typeof WebAssembly === "object";
 const NO_WEBASSEMBLY =
-  "Tento prohlížeč nespouští WebAssembly (vypíná ho třeba režim Lockdown na iPhonu) a bez něj morvex neběží.";
+  "Prohlížeč nespouští WebAssembly (vypíná ho třeba režim Lockdown), bez něj morvex neběží.";
 
 // What the program's error numbers mean, for the line under its last frame.
 const ERROR_MEANINGS = {
