@@ -15,6 +15,7 @@ namespace morvex::wordlist {
 namespace {
 
 constexpr char32_t BLANK = U' ';
+constexpr char32_t NO_BREAK_SPACE = 0xA0;
 constexpr char32_t LINE_FEED = U'\n';
 // The most of a field a message repeats: a field of a file that is no word list may be as long as
 // its line, and a message repeating it whole would fill screens.
@@ -196,6 +197,19 @@ bool has_text(const FieldChars& text, std::size_t from, std::size_t to) {
     return false;
 }
 
+// An HTML editor (Anki's) leaves no-break spaces at the end of a field, where a page shows
+// nothing of them: they are left out with a note, not taken for a blank the learner must type.
+void drop_editors_trailing_spaces(VerbForm form, FieldOutcome& outcome) {
+    FieldChars& text = outcome.text;
+    std::optional<TextChar> first_left_out;
+    for (; !text.empty() && text.back().code == NO_BREAK_SPACE; text.pop_back())
+        first_left_out = text.back();
+    if (first_left_out)
+        outcome.notes.push_back(problem_at(
+            *first_left_out, fill(tr("{1}: {2} at its end left out"),
+                                  {subject(form, text), describe_character(NO_BREAK_SPACE)})));
+}
+
 } // namespace
 
 std::string utf8_of(const FieldChars& chars) {
@@ -289,6 +303,7 @@ FieldOutcome html_to_text(VerbForm form, const FieldChars& html) {
         outcome.notes.clear();
         return outcome;
     }
+    drop_editors_trailing_spaces(form, outcome);
     return outcome;
 }
 

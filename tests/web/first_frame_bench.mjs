@@ -1,6 +1,7 @@
 // The site's first menu frame against the reference page's (reference_page/), which fetches the
-// same files and only draws that frame: both served together from a copy of the site, each load
-// on a fresh profile, the two taken in turn; plain, then as a mid-range phone on Slow 4G. Given an
+// same files and only draws that frame, and against the font floor page's, which fetches the font
+// alone and draws it: all served together from a copy of the site, each load on a fresh profile,
+// taken in turn; plain, then as a mid-range phone on Slow 4G. Given an
 // earlier build of the site (MORVEX_WEB_SITE_BEFORE, as `make web-bench BEFORE=folder` passes it),
 // the site is also held to that, served beside it in the same rounds, so that a change is
 // measured before and after on the same machine at the same time.
@@ -70,18 +71,18 @@ async function siteFirstFrame(page) {
   return page.evaluate(() => window.morvexPage.timings().firstFrame);
 }
 
+async function referenceFirstFrame(page) {
+  await page.waitForFunction(() => window.referenceFirstFrame !== undefined, {
+    timeout: WAIT_LIMIT_MS,
+  });
+  return page.evaluate(() => window.referenceFirstFrame);
+}
+
 const PAGES = {
   site: { path: "", firstFrame: siteFirstFrame },
   before: { path: BEFORE_PATH, firstFrame: siteFirstFrame },
-  reference: {
-    path: "reference.html",
-    async firstFrame(page) {
-      await page.waitForFunction(() => window.referenceFirstFrame !== undefined, {
-        timeout: WAIT_LIMIT_MS,
-      });
-      return page.evaluate(() => window.referenceFirstFrame);
-    },
-  },
+  reference: { path: "reference.html", firstFrame: referenceFirstFrame },
+  floor: { path: "font_floor.html", firstFrame: referenceFirstFrame },
 };
 
 // One cold load on a fresh profile, throttled from before the navigation when `phone` is given:
@@ -107,24 +108,25 @@ async function load(url, which, phone) {
 }
 
 async function compare(url, what, phone) {
-  const pages = SITE_BEFORE ? ["site", "reference", "before"] : ["site", "reference"];
+  const pages = ["site", "reference", "floor", ...(SITE_BEFORE ? ["before"] : [])];
   const times = Object.fromEntries(pages.map((which) => [which, []]));
   for (let run = 0; run < LOADS; ++run) {
     // Each goes first in turn, so that none always meets a machine just woken.
     const order = pages.map((_, index) => pages[(run + index) % pages.length]);
     for (const which of order) times[which].push(await load(url, which, phone));
   }
-  const [site, reference] = [median(times.site), median(times.reference)];
+  const [site, reference, floor] = [times.site, times.reference, times.floor].map(median);
   console.log(
     `first menu frame${what}, median/${LOADS}: the site ${site.toFixed(1)} ms, ` +
-      `the reference page ${reference.toFixed(1)} ms` +
+      `the reference page ${reference.toFixed(1)} ms, the font floor page ${floor.toFixed(1)} ms` +
       (SITE_BEFORE ? `, the earlier site ${median(times.before).toFixed(1)} ms` : ""),
   );
   figure("  site against the reference page", site / reference, RATIO_BAR, "x", { decimals: 2 });
+  figure("  site against the font floor page", site / floor, RATIO_BAR, "x", { decimals: 2 });
   if (SITE_BEFORE)
     console.log(
       `  site against the earlier site: ${(site / median(times.before)).toFixed(2)} x ` +
-        `(the earlier against the reference page ${(median(times.before) / reference).toFixed(2)} x)`,
+        `(the earlier against the font floor page ${(median(times.before) / floor).toFixed(2)} x)`,
     );
 }
 

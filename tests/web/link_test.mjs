@@ -413,7 +413,7 @@ test(
   },
 );
 
-test("with the server gone, a link still opens and a shared dictionary still draws its code", async (t) => {
+test("with the server gone, a link still opens and shares with its code, never shared online", async (t) => {
   const own = closedAfter(t, await startSite());
   const browser = await freshBrowser(t);
   const page = await openSite(browser, own.url);
@@ -422,8 +422,13 @@ test("with the server gone, a link still opens and a shared dictionary still dra
     "the service worker to control the page",
     () => navigator.serviceWorker.controller !== null,
   );
-  // Shared once while online: the sharing's own file is then kept.
-  assert.equal((await shared(page, "TuLo")).link, linkTo(starterCopy(), own.url));
+  // A second visit online keeps the sharing in the background, though nothing was shared.
+  await page.reload({ waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  await waitInPage(page, "the sharing to be kept", () =>
+    caches.match("share.js").then((kept) => kept !== undefined),
+  );
+  assert.equal(own.requests.get("/share.js"), 1, "fetched by the service worker alone");
   own.close();
   own.closeAllConnections();
   const { link } = made("offline", VERBS, own.url);

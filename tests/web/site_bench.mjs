@@ -47,7 +47,7 @@ function siteSize() {
     process.exit(2);
   }
   const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
-  const listed = (name) => JSON.parse(new RegExp(`const ${name} = (\\[.*\\]);`).exec(worker)[1]);
+  const listed = (name) => JSON.parse(new RegExp(`${name} ?= ?(\\[[^\\]]*\\])`).exec(worker)[1]);
   const gzipped = (name) =>
     zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
   const show = (names) => {
@@ -62,9 +62,13 @@ function siteSize() {
     }
     return total;
   };
-  const first = show([...listed("FILES").filter((name) => name !== "./"), "sw.js"]);
+  // The page is listed by the address it is fetched by.
+  const pageNamed = (name) => (name === "./" ? "index.html" : name);
+  const first = show([...listed("SITE_FILES").map(pageNamed), "sw.js"]);
   figure("site at the first visit, gzipped", first / 1024, SITE_BAR_BYTES / 1024, "kB");
-  console.log(`  fetched when asked: ${(show(listed("LATER")) / 1024).toFixed(1)} kB gzipped`);
+  console.log(
+    `  kept from the second visit on: ${(show(listed("LATER")) / 1024).toFixed(1)} kB gzipped`,
+  );
 }
 
 // Each load on a fresh profile: from the navigation's start to the menu's first frame.

@@ -7,7 +7,9 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
+import { countingProxy } from "./counting_proxy.mjs";
 import {
+  SITE,
   STARTER_DICTIONARY,
   assertScreensMatch,
   chooseImportFile,
@@ -541,5 +543,69 @@ test("after the first visit the site works with the server gone, asking nothing 
   await waitForKeyWait(page, 0);
   await assertScreensMatch(page, ["text:s", "Enter", "Enter", "text:k"]);
   assert.deepEqual(elsewhere, []);
+  page.assertQuiet();
+});
+
+// The files the service worker names, by the paths a browser asks for them by.
+function workerLists() {
+  const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+  const listed = (name) =>
+    JSON.parse(new RegExp(`${name} ?= ?(\\[[^\\]]*\\])`).exec(worker)[1]).map(
+      (file) => "/" + file.replace(/^\.\//, ""),
+    );
+  return { first: [...listed("SITE_FILES"), "/sw.js"], later: listed("LATER") };
+}
+
+// Until the files the second visit keeps in the background are in the service worker's cache.
+function laterKept(page, later) {
+  return waitInPage(
+    page,
+    "the later files to be kept",
+    (files) =>
+      caches
+        .keys()
+        .then((names) => caches.open(names[0]))
+        .then((cache) => Promise.all(files.map((file) => cache.match(file.slice(1)))))
+        .then((found) => found.every(Boolean)),
+    {},
+    later,
+  );
+}
+
+test("a first visit downloads each file once, within the budget; a second keeps the sharing", async (t) => {
+  const own = closedAfter(t, await startSite());
+  const proxy = closedAfter(t, await countingProxy(own.url));
+  const browser = await freshBrowser(t);
+  const page = await openSite(browser, proxy.url);
+  await waitInPage(page, "the service worker to be active", () =>
+    navigator.serviceWorker.getRegistration().then((found) => Boolean(found && found.active)),
+  );
+  const { first, later } = workerLists();
+  const fullAnswers = (paths) => paths.map((file) => proxy.counts.get(file)?.full ?? 0);
+  assert.deepEqual(
+    fullAnswers(first),
+    first.map(() => 1),
+    first.join(" "),
+  );
+  assert.deepEqual(
+    fullAnswers(later),
+    later.map(() => 0),
+    "the later files wait for a later visit",
+  );
+  const onTheWire = proxy.bytes();
+  assert.ok(onTheWire <= 64 * 1024, `${onTheWire} B on the wire`);
+
+  await page.reload({ waitUntil: "load" });
+  await waitForKeyWait(page, 0);
+  await laterKept(page, later);
+  assert.deepEqual(
+    fullAnswers(first),
+    first.map(() => 1),
+    "nothing fetched again",
+  );
+  assert.deepEqual(
+    fullAnswers(later),
+    later.map(() => 1),
+  );
   page.assertQuiet();
 });

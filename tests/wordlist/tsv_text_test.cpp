@@ -357,9 +357,9 @@ TEST(TsvText, HtmlThatNoAnswerCanMatchIsRefusedWhereItStands) {
         {"be\tbýt\t<div>was</div><div>were</div>\tbeen",
          "3:16: past simple \"<div>was</div><div>were</div>\" holds two forms on lines of their "
          "own, split by </div>: the drill takes one form as the answer, so keep one\n"},
-        {"go\tjít\twent\tgone&nbsp;",
-         "3:17: past participle \"gone\u00A0\" ends with U+00A0 NO-BREAK SPACE, which looks like a "
-         "blank but is not the blank a learner types: remove it\n"},
+        {"go\tjít\twent\t&nbsp;gone",
+         "3:13: past participle \"\u00A0gone\" starts with U+00A0 NO-BREAK SPACE, which looks like "
+         "a blank but is not the blank a learner types: remove it\n"},
         {"go\tj&iacute;t&shy;\twent\tgone",
          "3:14: Czech form holds U+00AD SOFT HYPHEN, which cannot be seen and which no learner "
          "types: remove it\n"},
@@ -378,6 +378,41 @@ TEST(TsvText, HtmlThatNoAnswerCanMatchIsRefusedWhereItStands) {
     const TsvContent plain = read_tsv("<b>go</b>\tjít\twent\tgone\n");
     EXPECT_EQ(forms_of(plain),
               (std::vector<Forms>{cp852_forms("<b>go</b>", "jít"_cp852, "went", "gone")}));
+}
+
+TEST(TsvText, TheNoBreakSpacesAnEditorLeavesAtAnHtmlFieldsEndAreLeftOutWithANote) {
+    struct Case {
+        std::string_view line;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"go\tjít\twent\tgone&nbsp;",
+         {"3:17: past participle \"gone\": U+00A0 NO-BREAK SPACE at its end left out"}},
+        {"go\tjít&nbsp;&#160;\u00A0\twent\tgone",
+         {"3:7: Czech form \"jít\": U+00A0 NO-BREAK SPACE at its end left out"}},
+        {"become\tstát&nbsp;se&nbsp;\tbecame\tbecome",
+         {"3:20: Czech form \"stát\u00A0se\": U+00A0 NO-BREAK SPACE at its end left out",
+          "3:12: Czech form \"stát se\": U+00A0 NO-BREAK SPACE taken as a plain blank"}},
+    };
+    for (const Case& c : cases) {
+        const TsvContent content =
+            read_tsv("#separator:tab\n#html:true\n" + std::string(c.line) + "\n");
+        EXPECT_EQ(problems_of(content), "") << c.line;
+        ASSERT_EQ(content.entries.size(), 1u) << c.line;
+        const Forms expected = c.line.starts_with("go") ? GO : BECOME;
+        EXPECT_EQ(content.entries[0].forms, expected) << c.line;
+        std::vector<std::string> notes;
+        for (const TsvProblem& note : content.notes)
+            notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
+                            note.message);
+        EXPECT_EQ(notes, c.notes) << c.line;
+    }
+    // Plain text is taken exactly: there the same space is refused, as one the learner cannot
+    // see, and a plain blank at the end is kept.
+    EXPECT_NE(problems_of(read_tsv("go\tjít\twent\tgone\u00A0\n")), "");
+    const TsvContent blank = read_tsv("#separator:tab\n#html:true\ngo\tjít\twent\tgone \n");
+    EXPECT_EQ(forms_of(blank),
+              (std::vector<Forms>{cp852_forms("go", "jít"_cp852, "went", "gone ")}));
 }
 
 TEST(TsvText, UnicodeSpacesBetweenWordsBecomeBlanksAndAreRefusedElsewhere) {

@@ -13,6 +13,11 @@ import { screen, screenReadBack, timing } from "./screen.js";
 import { speaker } from "./speaker.js";
 import { loadDictionaries, saveDictionaries, startDictionaries } from "./storage.js";
 
+// Without WebAssembly (iOS's Lockdown Mode turns it off) emscripten's code stops as it is read.
+const WEBASSEMBLY = typeof WebAssembly === "object";
+const NO_WEBASSEMBLY =
+  "Prohlížeč nespouští WebAssembly (vypíná ho třeba režim Lockdown), bez něj morvex neběží.";
+
 // What the program's error numbers mean, for the line under its last frame.
 const ERROR_MEANINGS = {
   2: "slovník nenalezen",
@@ -26,6 +31,8 @@ const ERROR_MEANINGS = {
 
 function endedText(status) {
   if (status === 0) return "Program skončil.";
+  // A fault inside the program, not one of its own runtime errors, has no number.
+  if (status < 0) return "Program narazil na vnitřní chybu.";
   const meaning = ERROR_MEANINGS[status];
   return (
     "Program skončil chybou " +
@@ -93,10 +100,11 @@ host(
       attachDictionariesPanel();
     },
     // A fault inside the program (not one of its own runtime errors, which end the run through
-    // the finish above) is shown the same way, with nothing thrown into the page.
+    // the finish above) is shown the same way, with nothing thrown into the page. Without
+    // WebAssembly nothing has started: the reason is all there is to show.
     aborted: () => {
+      if (!WEBASSEMBLY) return showMessage(NO_WEBASSEMBLY);
       speaker.toneOff();
-      showMessage("Program narazil na vnitřní chybu.");
       finish(-1);
     },
   },
@@ -105,8 +113,11 @@ host(
 // Once emscripten's code below has been read, which starts fetching the program and holds the
 // files and the run's dependencies: the view laid out (still before the first paint that shows the
 // screen, so that nothing of the page moves as it starts), and the dictionaries and the font
-// loaded while the program's code compiles.
+// loaded while the program's code compiles. The dictionaries' button, hidden while no script runs,
+// is shown with them.
 Promise.resolve().then(() => {
+  if (!WEBASSEMBLY) return;
+  byId("tools-open").hidden = false;
   screen.attach();
   attachPage();
   loadDictionaries();

@@ -17,6 +17,7 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".webmanifest": "application/manifest+json",
   ".svg": "image/svg+xml",
+  ".png": "image/png",
   ".txt": "text/plain; charset=utf-8",
   ".tsv": "text/tab-separated-values; charset=utf-8",
   ".bin": "application/octet-stream",

@@ -1,7 +1,9 @@
-// The first-frame figure's yardstick: the menu's 80 x 25 cells (cells.bin, which the bench writes
+// The first-frame figures' yardsticks: the menu's 80 x 25 cells (cells.bin, which the bench writes
 // from the site) drawn in the site's font and the VGA palette, and nothing else. So that it weighs
-// what the site does, it first fetches the files the site's page fetches before its first frame,
-// as bytes it neither runs nor compiles. `window.referenceFirstFrame` is when the frame was drawn.
+// what the site does, the reference page first fetches the files the site's page fetches before
+// its first frame, as bytes it neither runs nor compiles; the font floor page (its script marked
+// data-font-only) fetches the font alone, the least any page drawing the menu must.
+// `window.referenceFirstFrame` is when the frame was drawn.
 const COLUMNS = 80;
 const ROWS = 25;
 const WIDTH = COLUMNS * 8;
@@ -11,7 +13,9 @@ const PALETTE = [
   0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
   0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ].map((rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
-const SAME_WEIGHT = ["morvex.css", "morvex.js", "morvex.wasm", "TuLo.tsv"];
+const SAME_WEIGHT = document.currentScript.hasAttribute("data-font-only")
+  ? []
+  : ["morvex.css", "morvex.js", "morvex.wasm", "TuLo.tsv"];
 
 const bytesOf = (name) =>
   fetch(name)
