@@ -50,6 +50,9 @@ constexpr std::array<std::array<int, 3>, 16> PC_RGB = {{{0x00, 0x00, 0x00},
                                                         {0xFF, 0xFF, 0xFF}}};
 constexpr std::array<int, 16> PALETTE_ENTRY = {16,  19, 34, 37, 124, 127, 130, 248,
                                                240, 63, 83, 87, 203, 207, 227, 231};
+// rxvt-unicode's 88-colour entries nearest to each PC colour, as the program chose them.
+constexpr std::array<int, 16> CUBE88_ENTRY = {16, 17, 20, 21, 32, 33, 36, 84,
+                                              81, 39, 45, 47, 69, 71, 77, 79};
 // An RGB colour as colour_code gives it: above every palette index.
 constexpr long rgb_code(int red, int green, int blue) {
     return 0x1000000L + (static_cast<long>(red) << 16) + (green << 8) + blue;
@@ -78,8 +81,9 @@ struct Expected {
     bool blink;
 };
 
-// The PC's own colours where the terminal shows 256 or direct colour, the sixteen otherwise, and
-// its black under everything; blanks never blink, whatever colour they hold.
+// The PC's own colours where the terminal shows 256 or direct colour, the nearest of 88 where it
+// shows those, the sixteen otherwise, and its black under everything; blanks never blink, whatever
+// colour they hold.
 Expected expected_of(const Cell& cell, const TerminalCapabilities& capabilities) {
     const char32_t glyph = morvex::CP852_GLYPHS[cell.byte];
     const int pc = cell.colour & 15;
@@ -93,6 +97,10 @@ Expected expected_of(const Cell& cell, const TerminalCapabilities& capabilities)
     case morvex::ColourEncoding::palette:
         expected.foreground = PALETTE_ENTRY[pc];
         expected.background = PALETTE_ENTRY[0];
+        break;
+    case morvex::ColourEncoding::cube88:
+        expected.foreground = CUBE88_ENTRY[pc];
+        expected.background = CUBE88_ENTRY[0];
         break;
     case morvex::ColourEncoding::sixteen:
         expected.foreground = ANSI_COLOUR[pc & 7] + (bright ? 8 : 0);

@@ -89,6 +89,7 @@ std::size_t attribute_length(const Parameters& parameters, std::size_t at,
                    ? 5
                    : 0;
     case ColourEncoding::palette:
+    case ColourEncoding::cube88:
         return follows(parameters, at, {38, 5, -1}) || follows(parameters, at, {48, 5, 16}) ? 3 : 0;
     case ColourEncoding::sixteen:
         return base || within(first, 90, 97) || first == 40 ? 1 : 0;
