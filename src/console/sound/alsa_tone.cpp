@@ -239,7 +239,8 @@ std::size_t AlsaTone::write_wave(std::size_t frames) {
 }
 
 void AlsaTone::write_silence(std::size_t frames) {
-    static constexpr std::array<std::int16_t, LEAD_FRAMES> silence{};
+    // Never written: zero-filled memory rather than three kilobytes of zeros in the program's file.
+    static std::array<std::int16_t, LEAD_FRAMES> silence{};
     if (frames > 0) alsa_->pcm_writei(pcm_, silence.data(), std::min(frames, silence.size()));
 }
 
