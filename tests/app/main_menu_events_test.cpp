@@ -13,6 +13,7 @@ using MainMenuEventsTest = HeadlessTest;
 // The base form padded with blanks: the forms reach the host as stored.
 const Forms PADDED_GO = {"go  ", "jít", "went", "gone"};
 const std::string QUESTION = "question go  |jít|went|gone shown ";
+const std::string ENTRY = " entry 1";
 
 // The screens of a drill from the menu, told apart by what each adds to the one before.
 std::string frame_shows() {
@@ -51,7 +52,7 @@ TEST_F(MainMenuEventsTest, EachEventComesBeforeTheFrameThatShowsIt) {
         {"a base form drill answered right",
          "b" + name + "\n" + answers_for(PADDED_GO, DrillMode::base_form) + "mk", 0,
          joined({menu_key,
-                 {"dictionary open", QUESTION + "0"},
+                 {"drill " + name + ".slv", "dictionary open", QUESTION + "0" + ENTRY},
                  base_form_answers,
                  {"verdict right", "frame: right", "dictionary closed"},
                  menu_again})},
@@ -61,14 +62,15 @@ TEST_F(MainMenuEventsTest, EachEventComesBeforeTheFrameThatShowsIt) {
              answers_for(PADDED_GO, DrillMode::past_participle) + "mk",
          0,
          joined({menu_key,
-                 {"dictionary open", QUESTION + "3"},
+                 {"drill " + name + ".slv", "dictionary open", QUESTION + "3" + ENTRY},
                  participle_answers,
                  {"verdict wrong", "frame: question", "frame: wrong", "dictionary closed",
-                  "dictionary open", QUESTION + "3"},
+                  "dictionary open", QUESTION + "3" + ENTRY},
                  participle_answers,
                  {"verdict right", "frame: right", "dictionary closed"},
                  menu_again})},
-        {"a drill of a dictionary that is not there", "bmissing\n", 2, menu_key},
+        {"a drill of a dictionary that is not there", "bmissing\n", 2,
+         joined({menu_key, {"drill missing.slv"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // waits for its key (as the program tells it), never under a screen that holds one open.
 import { exportTsv, importRecords } from "./dictionary_codec.js";
 import { byId } from "./dom.js";
+import { drill, missedList, recordDrills } from "./drill_record.js";
 import { focusKeys } from "./keys.js";
 import { dictionaryLink, linkedDictionary } from "./link.js";
 import { nameProblem, suggestedName, verbs } from "./names.js";
@@ -24,6 +25,7 @@ const READING = {
 const recordsOf = (name) => fileTree().readFile(name + ".slv");
 
 export function attachDictionariesPanel() {
+  recordDrills();
   byId("import-file").addEventListener("change", (event) => {
     const file = event.target.files[0];
     byId("import-chosen").textContent = file ? file.name : "Žádný soubor nevybrán.";
@@ -33,6 +35,8 @@ export function attachDictionariesPanel() {
   byId("download-slv").addEventListener("click", () => download(false));
   byId("download-tsv").addEventListener("click", () => download(true));
   byId("share").addEventListener("click", share);
+  byId("mistakes").addEventListener("click", drillMistakes);
+  byId("mistakes-again").addEventListener("click", drillMistakes);
   byId("tools-open").addEventListener("click", () => openPanel(byId("dictionaries").hidden));
   byId("tools-close").addEventListener("click", () => openPanel(false));
   byId("dictionaries").addEventListener("keydown", (event) => {
@@ -56,8 +60,9 @@ function openPanel(opening) {
 }
 
 function enable(usable) {
-  for (const id of ["import", "download-slv", "download-tsv", "download-name", "share"])
+  for (const id of ["import", "download-slv", "download-tsv", "download-name", "share", "mistakes"])
     byId(id).disabled = !usable;
+  byId("after-drill").hidden = byId("mistakes-again").hidden = !(usable && drill.wrong);
   if (usable) listNames();
   if (usable && location.hash.startsWith("#slovnik=")) openLink();
 }
@@ -117,6 +122,19 @@ async function keep(name, records, from) {
   await saveDictionaries();
   listNames();
   report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
+}
+
+// The verbs the last drill missed as a dictionary of their own, NAME-chyby, which the next drill
+// can name at its prompt.
+async function drillMistakes() {
+  if (!menuWaits() || !drill.wrong) return;
+  openPanel(true);
+  const name = drill.name + "-chyby";
+  const problem = nameProblem(name);
+  if (problem) return report(problem, true);
+  const made = importRecords(missedList(), true, { "header": "no-header" });
+  if (made.refusal) return report(made.refusal, true);
+  await keep(name, made.records, "z chyb");
 }
 
 // The page opened with a link: its dictionary through the same reader, added only when the

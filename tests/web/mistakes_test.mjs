@@ -1,0 +1,175 @@
+// The verbs a drill missed drilled again: after a base form drill that misses three verbs of six,
+// "Procvičit chyby" makes NAME-chyby of exactly those three, in the order missed, each once, as
+// morvex-dict's import writes them; the next drill at the name prompt asks only them; a second
+// time it asks before replacing the older one; a hostile dictionary's name stays text.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import {
+  closedAfter,
+  importFile,
+  launchBrowser,
+  openSite,
+  scratchDirectory,
+  startSite,
+  typeKeys,
+  waitInPage,
+} from "./support.mjs";
+
+const MORVEX_DICT = process.env.MORVEX_DICT;
+// ASCII forms, so that every browser types them as the same keys.
+const VERBS = [
+  ["go", "jit", "went", "gone"],
+  ["see", "videt", "saw", "seen"],
+  ["take", "vzit", "took", "taken"],
+  ["give", "dat", "gave", "given"],
+  ["come", "prijit", "came", "come"],
+  ["write", "psat", "wrote", "written"],
+];
+const MISSED = ["see", "give", "write"];
+// The base form drill's question shows the base form on row 15, from column 8.
+const QUESTION_ROW = 15;
+
+let server;
+let directory;
+
+before(async () => {
+  server = await startSite();
+  directory = scratchDirectory("morvex-mistakes-");
+});
+
+after(() => server?.close());
+
+const tsvOf = (verbs) => verbs.map((forms) => forms.join("\t") + "\n").join("");
+
+function listFile(name, verbs) {
+  const file = path.join(directory, name);
+  fs.writeFileSync(file, tsvOf(verbs));
+  return file;
+}
+
+// What morvex-dict's import writes for the verbs.
+function importedBytes(verbs) {
+  const dictionary = path.join(directory, "expected");
+  execFileSync(MORVEX_DICT, ["import", "-q", listFile("expected.tsv", verbs), dictionary]);
+  return Array.from(fs.readFileSync(dictionary + ".slv"));
+}
+
+function storedBytes(page, name) {
+  return page.evaluate(
+    (file) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("morvex", 1);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result.transaction("files").objectStore("files").get(file);
+          reading.onsuccess = () => {
+            opening.result.close();
+            resolve(
+              reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)),
+            );
+          };
+        };
+      }),
+    `/slovniky/${name}.slv`,
+  );
+}
+
+// The verb the question on screen shows.
+async function asked(page) {
+  const row = await page.evaluate((at) => window.morvexPage.rowText(at), QUESTION_ROW);
+  const verb = VERBS.find(([base]) => new RegExp(`║\\s*${base}\\s*║`).test(row));
+  assert.ok(verb, `no verb of the list on row ${QUESTION_ROW}: ${row}`);
+  return verb;
+}
+
+const answers = (forms) => forms.slice(1).flatMap((form) => ["text:" + form, "Enter"]);
+const wrongAnswers = ["text:x", "Enter", "text:x", "Enter", "text:x", "Enter"];
+
+// A base form drill of `name`: the verbs `missing` answered wrong until each was missed (again
+// when asked again), the others right; the verbs asked, in order.
+async function drillMissing(page, name, missing) {
+  await typeKeys(page, ["text:b", ...[...name].map((letter) => "text:" + letter), "Enter"]);
+  const missed = new Set();
+  const seen = [];
+  while (missed.size < missing.length) {
+    const verb = await asked(page);
+    seen.push(verb[0]);
+    const wrong = missing.includes(verb[0]);
+    if (wrong) missed.add(verb[0]);
+    await typeKeys(page, wrong ? wrongAnswers : answers(verb));
+    await typeKeys(page, [missed.size < missing.length ? "text:x" : "text:m"]);
+  }
+  return seen;
+}
+
+async function report(page) {
+  await waitInPage(
+    page,
+    "the panel to report",
+    () => document.getElementById("import-report").textContent !== "",
+  );
+  return page.$eval("#import-report", (shown) => shown.textContent);
+}
+
+async function drillMistakes(page) {
+  await waitInPage(
+    page,
+    "Procvičit chyby after the drill",
+    () => !document.getElementById("mistakes-again").hidden,
+  );
+  await page.$eval("#import-report", (shown) => (shown.textContent = ""));
+  await page.click("#mistakes-again");
+}
+
+test("Procvičit chyby makes NAME-chyby of the verbs missed, drilled at once", async (t) => {
+  const browser = closedAfter(t, await launchBrowser(scratchDirectory("morvex-profile-")));
+  const page = await openSite(browser, server.url);
+  assert.equal(await page.$eval("#mistakes-again", (button) => button.hidden), true);
+  await importFile(page, listFile("sest.tsv", VERBS), "sest");
+
+  const seen = await drillMissing(page, "sest", MISSED);
+  await drillMistakes(page);
+  assert.equal(await report(page), "Slovník sest-chyby je nahrán: 3 slovesa.");
+  const order = [...new Set(seen.filter((verb) => MISSED.includes(verb)))];
+  const inOrder = order.map((base) => VERBS.find((verb) => verb[0] === base));
+  assert.deepEqual(await storedBytes(page, "sest-chyby"), importedBytes(inOrder));
+
+  // The next drill asks only the verbs missed, and answered right they miss nothing.
+  await page.click("#tools-close");
+  await typeKeys(page, ["text:b", ..."sest-chyby".split("").map((c) => "text:" + c), "Enter"]);
+  for (let question = 0; question < 6; question++) {
+    const verb = await asked(page);
+    assert.ok(MISSED.includes(verb[0]), `${verb[0]} was not missed`);
+    await typeKeys(page, [...answers(verb), question < 5 ? "text:x" : "text:m"]);
+  }
+  assert.equal(await page.$eval("#mistakes-again", (button) => button.hidden), true);
+
+  // Missed again, the older list is replaced only when the learner says so.
+  await drillMissing(page, "sest", ["go"]);
+  await drillMistakes(page);
+  await waitInPage(page, "the question", () => !document.getElementById("import-question").hidden);
+  assert.equal(
+    await page.$eval("#import-question-text", (text) => text.textContent),
+    "Slovník sest-chyby už má 3 slovesa. Nahradit ho 1 slovesem z chyb?",
+  );
+  await page.click("#import-keep");
+  assert.equal(await report(page), "Slovník sest-chyby zůstal, jak byl.");
+  assert.deepEqual(await storedBytes(page, "sest-chyby"), importedBytes(inOrder));
+  page.assertQuiet();
+});
+
+test("a hostile dictionary's name reaches the panel as text", async (t) => {
+  const name = "<img src=x onerror=alert(1)>";
+  const browser = closedAfter(t, await launchBrowser(scratchDirectory("morvex-profile-")));
+  const page = await openSite(browser, server.url);
+  await importFile(page, listFile("zly.tsv", VERBS.slice(0, 1)), name);
+  await drillMissing(page, name, ["go"]);
+  await drillMistakes(page);
+  assert.equal(await report(page), `Slovník ${name}-chyby je nahrán: 1 sloveso.`);
+  assert.equal(await page.$$eval("#dictionaries img", (images) => images.length), 0);
+  page.assertQuiet();
+});
