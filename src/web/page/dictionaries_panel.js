@@ -37,6 +37,8 @@ export function attachDictionariesPanel() {
   byId("share").addEventListener("click", share);
   byId("mistakes").addEventListener("click", drillMistakes);
   byId("mistakes-again").addEventListener("click", drillMistakes);
+  byId("result").addEventListener("click", showResult);
+  byId("class-results").addEventListener("click", () => showResults(""));
   byId("tools-open").addEventListener("click", () => openPanel(byId("dictionaries").hidden));
   byId("tools-close").addEventListener("click", () => openPanel(false));
   byId("dictionaries").addEventListener("keydown", (event) => {
@@ -60,11 +62,16 @@ function openPanel(opening) {
 }
 
 function enable(usable) {
-  for (const id of ["import", "download-slv", "download-tsv", "download-name", "share", "mistakes"])
-    byId(id).disabled = !usable;
-  byId("after-drill").hidden = byId("mistakes-again").hidden = !(usable && drill.wrong);
+  const ids = ["import", "download-slv", "download-tsv", "download-name", "share", "mistakes"];
+  for (const id of [...ids, "result", "class-results"]) byId(id).disabled = !usable;
+  byId("after-drill").hidden = !(usable && drill.right + drill.wrong);
+  byId("mistakes").hidden = byId("mistakes-again").hidden = !(usable && drill.wrong);
   if (usable) listNames();
   if (usable && location.hash.startsWith("#slovnik=")) openLink();
+  if (usable && location.hash.startsWith("#vysledek=")) {
+    showResults(location.href);
+    history.replaceState(null, "", ".");
+  }
 }
 
 function listNames() {
@@ -137,6 +144,38 @@ async function drillMistakes() {
   await keep(name, made.records, "z chyb");
 }
 
+// The last drill's result for the teacher: its counts, the places missed, the list's identity.
+async function showResult() {
+  const name = drill.name;
+  const records = recordsOf(name);
+  const tsv = records && tsvOf(name);
+  if (!tsv || !menuWaits()) return;
+  const done = {
+    "list": name,
+    "tsv": tsv,
+    "count": records.length / RECORD_SIZE,
+    "kind": drill.mixed ? 4 : drill.shown,
+    "right": drill.right,
+    "wrong": drill.wrong,
+    "missed": drill.missed.map((verb) => verb.entry),
+  };
+  const site = location.origin + location.pathname;
+  (await lazily("results.js"))["showResult"](byId("result-box"), site, done);
+}
+
+// The teacher's table, judged against the teacher's own dictionaries: each one's name, the CRC
+// of its TSV and its base forms.
+async function showResults(opened) {
+  openPanel(true);
+  const lists = dictionaryNames().map((name) => {
+    const tsv = exportTsv(name + ".slv").tsv || new Uint8Array();
+    const lines = new TextDecoder().decode(tsv).split("\n");
+    return { "name": name, "tsv": tsv, "bases": lines.map((line) => line.split("\t")[0]) };
+  });
+  const results = await lazily("results.js");
+  results["showResults"](byId("class-box"), results["withCrcs"](lists), opened);
+}
+
 // The page opened with a link: its dictionary through the same reader, added only when the
 // learner says yes; the fragment then leaves the address, so that a reload asks no more.
 async function openLink() {
@@ -202,7 +241,7 @@ async function share() {
   const count = verbs(recordsOf(name).length / RECORD_SIZE);
   let sharing;
   try {
-    sharing = await sharingLoaded();
+    sharing = await lazily("share.js");
   } catch {
     return report(
       "Sdílení se nepodařilo načíst; odkaz na slovník " + name + ":\n" + made.link,
@@ -212,17 +251,18 @@ async function share() {
   sharing["showSharing"](byId("sharing"), name, count, made.link);
 }
 
-// The handing over (copying, the share sheet, the QR code and its encoder) is a module of its
-// own, fetched the first time a dictionary is shared, so that a page that never shares never
-// loads it. Its address is worked out, not written: the minifier would look for the file itself.
-let sharing = null;
-function sharingLoaded() {
-  if (!sharing)
-    sharing = import(new URL("share.js", document.baseURI).href).catch((error) => {
-      sharing = null;
+// The handing over (copying, the share sheet, the QR code and its encoder) and the results are
+// modules of their own, each fetched the first time it is used, so that a page that never shares
+// never loads them. Their addresses are worked out, not written: the minifier would look for the
+// files itself.
+const modules = {};
+function lazily(file) {
+  if (!modules[file])
+    modules[file] = import(new URL(file, document.baseURI).href).catch((error) => {
+      modules[file] = null;
       throw error;
     });
-  return sharing;
+  return modules[file];
 }
 
 function download(asTsv) {

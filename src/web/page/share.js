@@ -18,7 +18,7 @@ function element(tag, properties) {
 
 // The link's QR code at error correction level M, as morvex-dict draws it, or null where it is
 // larger than a classroom's.
-function qrCode(link) {
+export function qrCode(link) {
   const code = qrcode(0, "M");
   code.addData(link, "Byte");
   try {
@@ -31,7 +31,7 @@ function qrCode(link) {
 }
 
 // Whole device pixels a module, dark on white in its quiet zone, so that no module blurs.
-function drawCode(canvas, code, side) {
+export function drawCode(canvas, code, side) {
   const modules = code.getModuleCount() + 2 * QUIET_ZONE;
   const scale = Math.max(1, Math.floor((side * devicePixelRatio) / modules));
   canvas.width = canvas.height = modules * scale;
@@ -48,7 +48,7 @@ function drawCode(canvas, code, side) {
 }
 
 // The clipboard where the browser lets the page write it, else the selection's copy.
-async function copy(link, field, status) {
+export async function copy(link, field, status) {
   try {
     await navigator.clipboard.writeText(link);
   } catch {

@@ -1,13 +1,17 @@
-// The verbs a drill missed drilled again: after a base form drill that misses three verbs of six,
-// "Procvičit chyby" makes NAME-chyby of exactly those three, in the order missed, each once, as
-// morvex-dict's import writes them; the next drill at the name prompt asks only them; a second
-// time it asks before replacing the older one; a hostile dictionary's name stays text.
+// What the page offers after a drill. The verbs missed drilled again: after a base form drill that
+// misses three verbs of six, "Procvičit chyby" makes NAME-chyby of exactly those three, in the
+// order missed, each once, as morvex-dict's import writes them; the next drill at the name prompt
+// asks only them; a second time it asks before replacing the older one. The pupil's result: a link
+// with the drill's counts, the places missed and the CRC-32 of the list's TSV as morvex-dict export
+// writes it, which the teacher's table opened by that address shows. Hostile names stay text.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { after, before, test } from "node:test";
 
+import { readResultText } from "../../src/web/page/result_codec.js";
 import {
   closedAfter,
   importFile,
@@ -172,4 +176,89 @@ test("a hostile dictionary's name reaches the panel as text", async (t) => {
   assert.equal(await report(page), `Slovník ${name}-chyby je nahrán: 1 sloveso.`);
   assert.equal(await page.$$eval("#dictionaries img", (images) => images.length), 0);
   page.assertQuiet();
+});
+
+// The result's link once the page has made it, the box emptied first so that no older link counts.
+async function resultLink(page) {
+  await page.$eval("#result-box", (box) => box.replaceChildren());
+  await page.click("#result");
+  await waitInPage(
+    page,
+    "the result's link",
+    () => !!document.querySelector("#result-box input[readonly]"),
+  );
+  return page.$eval("#result-box input[readonly]", (field) => field.value);
+}
+
+test("Výsledek pro učitele gives the drill's result, which the teacher's table shows", async (t) => {
+  const browser = closedAfter(t, await launchBrowser(scratchDirectory("morvex-profile-")));
+  const page = await openSite(browser, server.url);
+  await importFile(page, listFile("sest.tsv", VERBS), "sest");
+  const seen = await drillMissing(page, "sest", MISSED);
+  await page.click("#tools-open");
+  await page.click("#result");
+  const pupil = "Řehoř <b>Šťastný</b>";
+  await waitInPage(page, "the pupil's name", () => !!document.querySelector("#result-box input"));
+  await page.$eval("#result-box input", (field, name) => (field.value = name), pupil);
+  await page.$eval("#result-box button", (made) => made.click());
+  await waitInPage(
+    page,
+    "the result's link",
+    () => !!document.querySelector("#result-box input[readonly]"),
+  );
+  const link = await page.$eval("#result-box input[readonly]", (field) => field.value);
+  assert.ok(link.startsWith(server.url + "#vysledek="), link);
+  assert.ok(await page.$("#result-qr"), "no QR code");
+
+  const { result } = readResultText(link);
+  const wrong = seen.filter((verb) => MISSED.includes(verb)).length;
+  assert.deepEqual(
+    [
+      result.pupil,
+      result.list,
+      result.kind,
+      result.count,
+      result.right,
+      result.wrong,
+      result.missed,
+    ],
+    [pupil, "sest", 0, VERBS.length, seen.length - wrong, wrong, [2, 4, 6]],
+  );
+  const dictionary = path.join(directory, "sest");
+  execFileSync(MORVEX_DICT, ["import", "-q", listFile("sest-again.tsv", VERBS), dictionary]);
+  assert.equal(result.crc, zlib.crc32(execFileSync(MORVEX_DICT, ["export", dictionary])));
+
+  // The name is remembered on the device: the next result is made at once, under it.
+  assert.equal(readResultText(await resultLink(page)).result.pupil, pupil);
+  page.assertQuiet();
+  await page.close();
+
+  // The teacher's table, opened by the link's address in a browser that has the list.
+  const teacher = await openSite(browser, link);
+  const rows = "#results-table table:first-of-type tbody tr";
+  await waitInPage(
+    teacher,
+    "the teacher's table",
+    (selector) => document.querySelectorAll(selector).length > 0,
+    {},
+    rows,
+  );
+  const row = await teacher.$eval(rows, (shown) =>
+    [...shown.cells].map((cell) => cell.textContent),
+  );
+  assert.deepEqual(
+    [row[0], row[1], row[3], row[4], row[5], row[6], row[7]],
+    [
+      pupil,
+      "sest",
+      "základní tvar",
+      String(result.right),
+      String(wrong),
+      "see, give, write",
+      "neověřený: bez zadání",
+    ],
+  );
+  assert.equal(await teacher.$$eval("#results-table b", (bold) => bold.length), 0);
+  assert.equal(await teacher.evaluate(() => location.hash), "");
+  teacher.assertQuiet();
 });
