@@ -13,7 +13,7 @@ import { crc32 } from "./crc32.js";
 export const RESULT_PREFIX = "#vysledek=";
 export const FORMAT = 1;
 export const MAC_SIZE = 6;
-export const KINDS = ["základní tvar", "česky", "past simple", "past participle", "smíšené"];
+export const KINDS = ["základní tvar", "česky", "minulý čas", "příčestí minulé", "smíšené"];
 const EPOCH = Date.UTC(2026, 0, 1);
 const HAS_MAC = 0x80;
 const MISSED_WAYS = { gaps: 0, rightGaps: 1, bitmap: 2 };
@@ -28,7 +28,7 @@ export class ResultRefused extends Error {
 }
 export const REFUSALS = {
   damaged: "poškozený nebo useknutý odkaz",
-  later: "novější formát, než tato stránka zná: otevřete ji znovu",
+  later: "novější formát, než morvex zná: aktualizujte ho",
 };
 
 // --- bytes out ---

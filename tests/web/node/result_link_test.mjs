@@ -1,7 +1,8 @@
 // The pupil's result link and the teacher's table: a result reads back as it was made, short
 // enough for a classroom's QR code; every single-character change to a checked result is refused;
 // a result of another list, under another key or without one is marked so; thirty results pasted
-// at once give the per-verb counts; the CSV reads back in Python with its Czech letters.
+// at once give the per-verb counts; the CSV reads back in Python with its Czech letters; and
+// morvex-dict results, reading the same links in C++, gives the same table byte for byte.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -213,3 +214,72 @@ test("the CSV reads back in Python's csv module with its Czech letters and hosti
   ]);
   assert.deepEqual(read[8], ["verb5", "7.A lekce 3", "4"]);
 });
+
+const MORVEX_DICT = process.env.MORVEX_DICT;
+
+// morvex-dict in Czech, as a Czech teacher runs it.
+function dictTool(args) {
+  const env = Object.assign({}, process.env, {
+    "LC_ALL": "C.UTF-8",
+    "LANGUAGE": "cs",
+    "MORVEX_DICT_LOCALEDIR": process.env.MORVEX_DICT_LOCALEDIR || "",
+  });
+  try {
+    return { status: 0, out: execFileSync(MORVEX_DICT, args, { env, stdio: "pipe" }) };
+  } catch (error) {
+    if (error.status === undefined || error.status === null) throw error;
+    return { status: error.status, out: error.stdout };
+  }
+}
+
+test(
+  "morvex-dict results gives the page's table for the same links",
+  { skip: !MORVEX_DICT },
+  async () => {
+    const directory = fs.mkdtempSync(path.join(os.tmpdir(), "morvex-results-"));
+    const verbs = BASES.map((base, at) => `${base}\tslovo ${at}\t${base}ed\t${base}en\n`).join("");
+    fs.writeFileSync(path.join(directory, "list.tsv"), verbs);
+    const dictionary = path.join(directory, "7.A lekce 3");
+    execFileSync(MORVEX_DICT, ["import", "-q", path.join(directory, "list.tsv"), dictionary]);
+    const tsv = execFileSync(MORVEX_DICT, ["export", dictionary]);
+    const lists = [
+      {
+        name: "7.A lekce 3",
+        crc: crc32(tsv),
+        bases: tsv
+          .toString()
+          .split("\n")
+          .map((line) => line.split("\t")[0]),
+      },
+    ];
+    const made = (changes, key = KEY) =>
+      signedResultText(result(Object.assign({ crc: lists[0].crc }, changes)), key);
+    const links = [
+      SITE + (await made({ pupil: "Řehoř Šťastný", missed: [1, 2, 3] })),
+      SITE + (await made({ pupil: 'Jana; "Jí"', missed: [2, 40], kind: 4 })),
+      SITE + (await made({ pupil: "=1+1", missed: [] })),
+      SITE + (await made({ pupil: "Bez klíče", missed: [2] }, null)),
+      SITE + (await made({ pupil: "Cizí klíč", missed: [2] }, OTHER_KEY)),
+      SITE + (await made({ pupil: "Jiný seznam", crc: 1 })),
+      SITE + (await made({ pupil: "Useknutý" })).slice(0, -3),
+    ];
+    const file = path.join(directory, "vysledky.txt");
+    fs.writeFileSync(file, links.slice(1).join("\r\n") + "\n\n");
+    const key = btoa(String.fromCharCode(...KEY))
+      .replace(/\+/g, "-")
+      .replace(/\//g, "_")
+      .replace(/=+$/, "");
+    const tool = dictTool(["results", "--csv", "--key", key, "--list", dictionary, links[0], file]);
+    assert.equal(tool.status, 1, "refused results give status 1");
+    const page = tableCsv(await judgedResults(links.join("\n"), lists, [KEY]));
+    assert.equal(tool.out.toString(), page);
+    assert.match(page, /Řehoř Šťastný;7\.A lekce 3;.*;česky;37;4;verb1, verb2, verb3;ověřený/);
+
+    const text = dictTool(["results", links[0]]);
+    assert.equal(text.status, 0);
+    assert.match(
+      text.out.toString(),
+      /Řehoř Šťastný +7\.A lekce 3 .* č\. 1, č\. 2, č\. 3 +neověřený: zadání bez klíče/,
+    );
+  },
+);
