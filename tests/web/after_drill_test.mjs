@@ -208,7 +208,10 @@ test("Výsledek pro učitele gives the drill's result, which the teacher's table
   );
   const link = await page.$eval("#result-box input[readonly]", (field) => field.value);
   assert.ok(link.startsWith(server.url + "#vysledek="), link);
-  assert.ok(await page.$("#result-qr"), "no QR code");
+  // The QR code a phone reads is the link, as a real decoder reads it off the page.
+  const picture = path.join(directory, "result-qr.png");
+  await (await page.$("#result-qr")).screenshot({ path: picture });
+  assert.equal(execFileSync("zbarimg", ["--raw", "-q", picture]).toString().trim(), link);
 
   const { result } = readResultText(link);
   const wrong = seen.filter((verb) => MISSED.includes(verb)).length;

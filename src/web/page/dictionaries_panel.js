@@ -146,14 +146,11 @@ async function drillMistakes() {
 
 // The last drill's result for the teacher: its counts, the places missed, the list's identity.
 async function showResult() {
-  const name = drill.name;
-  const records = recordsOf(name);
-  const tsv = records && tsvOf(name);
+  const tsv = recordsOf(drill.name) && tsvOf(drill.name);
   if (!tsv || !menuWaits()) return;
   const done = {
-    "list": name,
+    "list": drill.name,
     "tsv": tsv,
-    "count": records.length / RECORD_SIZE,
     "kind": drill.mixed ? 4 : drill.shown,
     "right": drill.right,
     "wrong": drill.wrong,
@@ -163,17 +160,14 @@ async function showResult() {
   (await lazily("results.js"))["showResult"](byId("result-box"), site, done);
 }
 
-// The teacher's table, judged against the teacher's own dictionaries: each one's name, the CRC
-// of its TSV and its base forms.
+// The teacher's table, judged against the teacher's own dictionaries, by their TSV.
 async function showResults(opened) {
   openPanel(true);
-  const lists = dictionaryNames().map((name) => {
-    const tsv = exportTsv(name + ".slv").tsv || new Uint8Array();
-    const lines = new TextDecoder().decode(tsv).split("\n");
-    return { "name": name, "tsv": tsv, "bases": lines.map((line) => line.split("\t")[0]) };
-  });
-  const results = await lazily("results.js");
-  results["showResults"](byId("class-box"), results["withCrcs"](lists), opened);
+  const lists = dictionaryNames().map((name) => ({
+    "name": name,
+    "tsv": exportTsv(name + ".slv").tsv,
+  }));
+  (await lazily("results.js"))["showResults"](byId("class-box"), lists, opened);
 }
 
 // The page opened with a link: its dictionary through the same reader, added only when the

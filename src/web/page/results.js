@@ -45,7 +45,7 @@ export function showResult(box, site, given) {
   const done = {
     list: given["list"],
     tsv: given["tsv"],
-    count: given["count"],
+    count: entriesOf(given["tsv"]),
     kind: given["kind"],
     right: given["right"],
     wrong: given["wrong"],
@@ -111,14 +111,18 @@ function showLink(box, link, pupil) {
   box["replaceChildren"](...parts);
 }
 
-// The teacher's dictionaries as the table knows a list: by its name and the CRC-32 of its TSV.
-export function withCrcs(lists) {
-  return lists.map((list) => ({
-    name: list["name"],
-    crc: crc32(list["tsv"]),
-    bases: list["bases"],
-  }));
+// A dictionary of the teacher's as the table knows a list: its name, the CRC-32 of its TSV as
+// morvex-dict export writes it, one line an entry, and its base forms.
+function teacherList(given) {
+  const tsv = given["tsv"] || new Uint8Array();
+  const bases = new TextDecoder()
+    .decode(tsv)
+    .split("\n")
+    .map((line) => line.split("\t")[0]);
+  return { name: given["name"], crc: crc32(tsv), bases };
 }
+
+const entriesOf = (tsv) => tsv.filter((byte) => byte === 10).length;
 
 function fromBase64url(text) {
   const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
@@ -170,8 +174,9 @@ function download(text) {
 }
 
 // Into `box`: the teacher's table of the results pasted (with `opened`, a result link the page was
-// opened with, already in), judged against the teacher's `lists` ([{ name, crc, bases }]).
-export function showResults(box, lists, opened = "") {
+// opened with, already in), judged against the teacher's dictionaries `given` ([{ name, tsv }]).
+export function showResults(box, given, opened = "") {
+  const lists = given.map(teacherList);
   const links = element("textarea", { id: "results-links", rows: 4, value: opened });
   links.setAttribute("aria-label", "Odkazy s výsledky, jeden na řádek");
   links.style.width = "100%";
