@@ -11,7 +11,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 import { after, before, test } from "node:test";
 
-import { readResultText } from "../../src/web/page/result_codec.js";
+import { readResultText, resultText } from "../../src/web/page/result_codec.js";
 import {
   closedAfter,
   importFile,
@@ -22,6 +22,7 @@ import {
   typeKeys,
   waitInPage,
 } from "./support.mjs";
+import { waitFor } from "./waits.mjs";
 
 const MORVEX_DICT = process.env.MORVEX_DICT;
 // ASCII forms, so that every browser types them as the same keys.
@@ -263,5 +264,63 @@ test("Výsledek pro učitele gives the drill's result, which the teacher's table
   );
   assert.equal(await teacher.$$eval("#results-table b", (bold) => bold.length), 0);
   assert.equal(await teacher.evaluate(() => location.hash), "");
+
+  // More pasted below it, a hostile one and a cut one among them, and the table as CSV.
+  const hostile = "<img src=x onerror=alert(1)>";
+  const more = resultOnSite(Object.assign({}, result, { pupil: hostile, missed: [2] }));
+  await teacher.$eval(
+    "#results-links",
+    (field, text) => (field.value += text),
+    `\n${more}\n${more.slice(0, -4)}\n`,
+  );
+  await teacher.$$eval("#class-box button", (buttons) =>
+    buttons.find((made) => made.textContent === "Ukázat tabulku").click(),
+  );
+  await waitInPage(
+    teacher,
+    "three rows",
+    (selector) => document.querySelectorAll(selector).length === 3,
+    {},
+    rows,
+  );
+  const statuses = await teacher.$$eval(rows, (shown) =>
+    shown.map((row) => row.cells[0].textContent + " | " + row.cells[7].textContent),
+  );
+  assert.deepEqual(statuses, [
+    `${pupil} | neověřený: bez zadání`,
+    `${hostile} | neověřený: bez zadání`,
+    " | odmítnutý: poškozený nebo useknutý odkaz",
+  ]);
+  assert.equal(await teacher.$$eval("#results-table img", (images) => images.length), 0);
+  const verbs = await teacher.$$eval("#results-table table:last-of-type tbody tr", (shown) =>
+    shown.map((row) => [...row.cells].map((cell) => cell.textContent).join(" ")),
+  );
+  assert.deepEqual(verbs, ["see sest 2", "give sest 1", "write sest 1"]);
+
+  await teacher.$$eval("#results-table button", (buttons) => buttons[0].click());
+  const csv = path.join(browser.downloads, "vysledky.csv");
+  await waitFor(
+    "the CSV's download",
+    () =>
+      fs.existsSync(csv) &&
+      !fs.readdirSync(browser.downloads).some((other) => /\.(part|crdownload)$/.test(other)),
+  );
+  const read = JSON.parse(
+    execFileSync("python3", [
+      "-c",
+      "import csv, json, sys\nwith open(sys.argv[1], encoding='utf-8-sig', newline='') as f: print(json.dumps(list(csv.reader(f, delimiter=';'))))",
+      csv,
+    ]).toString(),
+  );
+  assert.deepEqual(
+    read.slice(1, 3).map((row) => row[0]),
+    [pupil, hostile],
+  );
+  assert.deepEqual(read[6], ["see", "sest", "2"]);
   teacher.assertQuiet();
 });
+
+// A result as the page writes it, without a MAC, on the suite's site.
+function resultOnSite(made) {
+  return server.url + resultText(made);
+}
