@@ -10,7 +10,8 @@ class SilentEvents final : public ProgramEvents {
   public:
     void menu_waits(bool) override {}
     void dictionary_open(bool) override {}
-    void question(const std::array<std::string_view, 4>&, int) override {}
+    void drill_started(std::string_view, bool) override {}
+    void question(const std::array<std::string_view, 4>&, int, int) override {}
     void answer_field(int) override {}
     void verdict(bool) override {}
     void key_wanted(bool) override {}

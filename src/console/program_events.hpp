@@ -19,9 +19,13 @@ class ProgramEvents {
     virtual void menu_waits(bool waiting) = 0;
     // Whether the run now holds a dictionary file open.
     virtual void dictionary_open(bool open) = 0;
+    // A drill begins on the dictionary at `path` (code page 852, as typed or the starter's), its
+    // questions all of one form unless `mixed`: told once, before the first question is drawn.
+    virtual void drill_started(std::string_view path, bool mixed) = 0;
     // A drill question drawn: the entry's four forms in record order as stored (code page 852,
-    // with whatever padding the record holds) and the index of the form shown.
-    virtual void question(const std::array<std::string_view, 4>& forms, int shown) = 0;
+    // with whatever padding the record holds), the index of the form shown and the entry's place
+    // in the dictionary, from 1.
+    virtual void question(const std::array<std::string_view, 4>& forms, int shown, int entry) = 0;
     // The index of the form whose answer is read next.
     virtual void answer_field(int form) = 0;
     // The question's answers judged, before the verdict is drawn or sounded.

@@ -48,7 +48,7 @@ void draw_question() {
 void tell_question(VerbForm shown) {
     std::array<std::string_view, 4> forms;
     for (VerbForm form : VERB_FORMS) forms[form_index(form)] = run.form_text[form_index(form)];
-    program_events().question(forms, static_cast<int>(form_index(shown)));
+    program_events().question(forms, static_cast<int>(form_index(shown)), run.entry_number);
 }
 
 // Each answer is typed inside its cell in its form's colour; its Enter leaves the cursor at
@@ -84,6 +84,7 @@ std::uint8_t ask_for_return_key() {
 void DrillLoop() {
     if (run.sound_on == 1) prepare_tone();
     ask_drill_dictionary();
+    program_events().drill_started(run.dictionary_path, is_mixed_drill());
     for (;;) {
         draw_question();
         show_question_and_read_answers();

@@ -12,14 +12,19 @@ EM_JS(void, web_menu_waits, (int waiting), { Module.morvexEvents.menuWaits(waiti
 
 EM_JS(void, web_dictionary_open, (int open), { Module.morvexEvents.dictionaryOpen(open); });
 
+EM_JS(void, web_drill_started, (const char* path, int mixed),
+      { Module.morvexEvents.drillStarted(UTF8ToString(path), mixed); });
+
 EM_JS(void, web_question,
-      (const char* base, const char* czech, const char* past, const char* participle, int shown), {
+      (const char* base, const char* czech, const char* past, const char* participle, int shown,
+       int entry),
+      {
           Module.morvexEvents.question(
               [
                   UTF8ToString(base), UTF8ToString(czech), UTF8ToString(past),
                   UTF8ToString(participle)
               ],
-              shown);
+              shown, entry);
       });
 
 EM_JS(void, web_answer_field, (int form), { Module.morvexEvents.answerField(form); });
@@ -48,12 +53,17 @@ void WebProgramEvents::dictionary_open(bool open) {
     web_dictionary_open(open ? 1 : 0);
 }
 
-void WebProgramEvents::question(const std::array<std::string_view, 4>& forms, int shown) {
+void WebProgramEvents::drill_started(std::string_view path, bool mixed) {
+    web_drill_started(cp852_to_utf8(path).c_str(), mixed ? 1 : 0);
+}
+
+void WebProgramEvents::question(const std::array<std::string_view, 4>& forms, int shown,
+                                int entry) {
     const std::string base = page_text(forms[0]);
     const std::string czech = page_text(forms[1]);
     const std::string past = page_text(forms[2]);
     const std::string participle = page_text(forms[3]);
-    web_question(base.c_str(), czech.c_str(), past.c_str(), participle.c_str(), shown);
+    web_question(base.c_str(), czech.c_str(), past.c_str(), participle.c_str(), shown, entry);
 }
 
 void WebProgramEvents::answer_field(int form) {

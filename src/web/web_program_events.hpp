@@ -9,7 +9,8 @@ class WebProgramEvents : public ProgramEvents {
   public:
     void menu_waits(bool waiting) override;
     void dictionary_open(bool open) override;
-    void question(const std::array<std::string_view, 4>& forms, int shown) override;
+    void drill_started(std::string_view path, bool mixed) override;
+    void question(const std::array<std::string_view, 4>& forms, int shown, int entry) override;
     void answer_field(int form) override;
     void verdict(bool right) override;
     void key_wanted(bool single) override;

@@ -14,6 +14,7 @@ using MainMenuEventsTest = HeadlessTest;
 // The base form padded with blanks: the forms reach the host as stored.
 const Forms PADDED_GO = {"go  ", "jít", "went", "gone"};
 const std::string QUESTION = "question go  |jít|went|gone shown ";
+const std::string ENTRY = " entry 1";
 
 bool some_row_holds(std::string_view text) {
     for (int row = 1; row <= 25; ++row)
@@ -65,7 +66,7 @@ TEST_F(MainMenuEventsTest, EachEventComesBeforeTheFrameThatShowsIt) {
          "b" + name + "\n" + answers_for(PADDED_GO, DrillMode::base_form) + "mk", 0,
          joined(
              {menu_key,
-              {"dictionary open", QUESTION + "0"},
+              {"drill " + name + ".slv", "dictionary open", QUESTION + "0" + ENTRY},
               base_form_answers,
               // The tune plays over the verdict's frame before the drill waits for M.
               {"verdict right", "frame: right", "key wanted", "frame: right", "dictionary closed"},
@@ -75,16 +76,17 @@ TEST_F(MainMenuEventsTest, EachEventComesBeforeTheFrameThatShowsIt) {
          "t" + name + "\n" + answers_for(wrong, DrillMode::past_participle) + "\n" +
              answers_for(PADDED_GO, DrillMode::past_participle) + "mk",
          0,
-         joined(
-             {menu_key,
-              {"dictionary open", QUESTION + "3"},
-              participle_answers,
-              {"verdict wrong", "frame: question", "key wanted", "frame: wrong",
-               "dictionary closed", "dictionary open", QUESTION + "3", "answer 0", "line wanted",
-               "frame: question", "answer 1", "frame: question", "answer 2", "frame: question",
-               "verdict right", "frame: right", "key wanted", "frame: right", "dictionary closed"},
-              menu_again})},
-        {"a drill of a dictionary that is not there", "bmissing\n", 2, menu_key},
+         joined({menu_key,
+                 {"drill " + name + ".slv", "dictionary open", QUESTION + "3" + ENTRY},
+                 participle_answers,
+                 {"verdict wrong", "frame: question", "key wanted", "frame: wrong",
+                  "dictionary closed", "dictionary open", QUESTION + "3" + ENTRY, "answer 0",
+                  "line wanted", "frame: question", "answer 1", "frame: question", "answer 2",
+                  "frame: question", "verdict right", "frame: right", "key wanted", "frame: right",
+                  "dictionary closed"},
+                 menu_again})},
+        {"a drill of a dictionary that is not there", "bmissing\n", 2,
+         joined({menu_key, {"drill missing.slv"}})},
         {"the help page's key",
          "nxk",
          0,

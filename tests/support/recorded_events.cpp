@@ -29,11 +29,15 @@ void RecordedEvents::dictionary_open(bool open) {
     log_.emplace_back(open ? "dictionary open" : "dictionary closed");
 }
 
-void RecordedEvents::question(const std::array<std::string_view, 4>& forms, int shown) {
+void RecordedEvents::drill_started(std::string_view path, bool mixed) {
+    log_.push_back((mixed ? "mixed drill " : "drill ") + cp852_to_utf8(path));
+}
+
+void RecordedEvents::question(const std::array<std::string_view, 4>& forms, int shown, int entry) {
     std::string event = "question ";
     for (std::string_view form : forms) event += cp852_to_utf8(form) + "|";
     event.back() = ' ';
-    log_.push_back(event + "shown " + std::to_string(shown));
+    log_.push_back(event + "shown " + std::to_string(shown) + " entry " + std::to_string(entry));
 }
 
 void RecordedEvents::answer_field(int form) {

@@ -24,14 +24,15 @@ class RecordedEvents : public ProgramEvents {
     RecordedEvents& operator=(const RecordedEvents&) = delete;
 
     // The events and the frames in order, a frame as "frame: " and what it shows, frames in a row
-    // that show the same as one. A question reads "question FORMS shown N", the forms in UTF-8
-    // joined by "|". The kind of key read is logged as it changes: "key wanted" for a single key,
-    // "line wanted" for a line's.
+    // that show the same as one. A drill's start reads "drill PATH" or "mixed drill PATH", a
+    // question "question FORMS shown N entry E", the forms in UTF-8 joined by "|". The kind of key
+    // read is logged as it changes: "key wanted" for a single key, "line wanted" for a line's.
     const std::vector<std::string>& log() const { return log_; }
 
     void menu_waits(bool waiting) override;
     void dictionary_open(bool open) override;
-    void question(const std::array<std::string_view, 4>& forms, int shown) override;
+    void drill_started(std::string_view path, bool mixed) override;
+    void question(const std::array<std::string_view, 4>& forms, int shown, int entry) override;
     void answer_field(int form) override;
     void verdict(bool right) override;
     void key_wanted(bool single) override;

@@ -81,7 +81,8 @@ TEST_F(MorvexDictTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
         // Every option the tool takes is in the help.
         for (const char* option :
              {"--output", "--encoding", "--separator", "--html", "--no-html", "--header",
-              "--no-header", "--allow-empty", "--quiet", "--verbose", "--help", "--version"})
+              "--no-header", "--allow-empty", "--site", "--qr", "--key", "--list", "--csv",
+              "--quiet", "--verbose", "--help", "--version"})
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     const ToolRun version = run_tool({"--version"});
@@ -117,6 +118,9 @@ TEST_F(MorvexDictTest, AWrongCommandLineIsNamedWithStatusTwo) {
         {{"import", "a.tsv", "b", "--encoding"}, "the option \"--encoding\" needs a value"},
         {{"check", "--quiet=yes", "a"}, "the option \"--quiet\" takes no value"},
         {{"import", "a.tsv", ""}, "an empty name names no file"},
+        {{"results"}, "results takes result links or files of them"},
+        {{"results", "--key"}, "the option \"--key\" needs a value"},
+        {{"link", "--csv", "a"}, "link takes no option \"--csv\""},
     };
     for (const auto& c : cases) {
         const ToolRun run = run_tool(c.args);

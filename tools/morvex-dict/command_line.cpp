@@ -21,8 +21,9 @@ enum Scope : unsigned {
     APPEND = 4,
     CHECK = 8,
     LINK = 16,
+    RESULTS = 32,
     READING = IMPORT | APPEND,
-    EVERY = EXPORT | IMPORT | APPEND | CHECK | LINK
+    EVERY = EXPORT | IMPORT | APPEND | CHECK | LINK | RESULTS
 };
 
 struct Option {
@@ -32,7 +33,7 @@ struct Option {
     unsigned scope;
 };
 
-constexpr std::array<Option, 14> OPTIONS = {{
+constexpr std::array<Option, 17> OPTIONS = {{
     {"help", 'h', false, EVERY},
     {"version", 0, false, EVERY},
     {"quiet", 'q', false, EVERY},
@@ -47,21 +48,25 @@ constexpr std::array<Option, 14> OPTIONS = {{
     {"allow-empty", 0, false, IMPORT},
     {"site", 0, true, LINK},
     {"qr", 0, false, LINK},
+    {"key", 0, true, RESULTS},
+    {"list", 0, true, RESULTS},
+    {"csv", 0, false, RESULTS},
 }};
 
 struct CommandShape {
     std::string_view name;
     unsigned scope;
-    std::size_t names;
+    std::size_t names;       // 0: one or more
     const char* wrong_count; // the message for another number of names
 };
 
-const std::array<CommandShape, 5> COMMANDS = {{
+const std::array<CommandShape, 6> COMMANDS = {{
     {"export", EXPORT, 1, untranslated("export takes one dictionary")},
     {"import", IMPORT, 2, untranslated("import takes a word list and a dictionary")},
     {"append", APPEND, 2, untranslated("append takes a word list and a dictionary")},
     {"check", CHECK, 1, untranslated("check takes one dictionary")},
     {"link", LINK, 1, untranslated("link takes one dictionary")},
+    {"results", RESULTS, 0, untranslated("results takes result links or files of them")},
 }};
 
 const Option* option_named(std::string_view word) {
@@ -105,6 +110,12 @@ std::optional<std::string> apply(const GivenOption& given, CommandLine& line) {
         line.link.site = given.value;
     else if (name == "qr")
         line.link.qr = true;
+    else if (name == "key")
+        line.results.keys.push_back(given.value);
+    else if (name == "list")
+        line.results.lists.push_back(given.value);
+    else if (name == "csv")
+        line.results.csv = true;
     else if (name == "encoding") {
         reading.encoding = encoding_named(given.value);
         if (!reading.encoding)
@@ -179,7 +190,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         if (std::optional<std::string> wrong = apply(one, line)) return usage_error(line, *wrong);
     }
     line.names.assign(words.begin() + 1, words.end());
-    if (line.names.size() != shape->names) return usage_error(line, tr(shape->wrong_count));
+    if (shape->names == 0 ? line.names.empty() : line.names.size() != shape->names)
+        return usage_error(line, tr(shape->wrong_count));
     for (const std::string& name : line.names)
         if (name.empty()) return usage_error(line, tr("an empty name names no file"));
     line.action = CommandLine::Action::run;
@@ -192,6 +204,7 @@ std::string usage_text() {
               "       morvex-dict append [READING] FILE DICT\n"
               "       morvex-dict check DICT\n"
               "       morvex-dict link [--site URL] [--qr] DICT\n"
+              "       morvex-dict results [--key KEY]... [--list DICT]... [--csv] LINK|FILE...\n"
               "       morvex-dict --help | --version\n"
               "\n"
               "  export  print the dictionary as UTF-8 TSV: one line per entry, four\n"
@@ -204,6 +217,9 @@ std::string usage_text() {
               "  link    print the link that hands the dictionary to a class: opened in\n"
               "          morvex's page it offers to add the dictionary; import and\n"
               "          append take it in place of a FILE\n"
+              "  results read the pupils' result links, given or one a line in files:\n"
+              "          one table, and per verb how many pupils missed it; exit\n"
+              "          status 1 if any result is refused\n"
               "\n"
               "DICT names a dictionary as morvex does: \".slv\" is appended when the name\n"
               "lacks it. A word list is TSV or CSV text in UTF-8, UTF-16 with a byte order\n"
@@ -230,6 +246,12 @@ std::string usage_text() {
               "      --site URL          link: the address the class opens morvex at\n"
               "                          (else $MORVEX_SITE)\n"
               "      --qr                link: draw the link's QR code below it\n"
+              "      --key KEY           results: an assignment's key; a result whose MAC\n"
+              "                          holds for none of the keys is refused\n"
+              "      --list DICT         results: the teacher's dictionary, which names the\n"
+              "                          verbs missed and refuses results of another list\n"
+              "      --csv               results: print CSV for Czech Excel (UTF-8 with a\n"
+              "                          byte order mark, semicolons)\n"
               "  -q, --quiet             say nothing but what is wrong\n"
               "  -v, --verbose           say also how the word list was read\n"
               "  -h, --help              print this help\n"

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string output;
     ImportOptions import;
     LinkOptions link;
+    ResultsOptions results;
     Verbosity verbosity = Verbosity::normal;
     // What is wrong with the command line, for a usage error.
     std::string error;

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <sys/stat.h>
 #include <variant>
 
+#include "dictionary/file/crc32.hpp"
 #include "dictionary/file/verb_entry.hpp"
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/file_access.hpp"
@@ -17,7 +20,9 @@
 #include "morvex-dict/journal_report.hpp"
 #include "morvex-dict/leftover_files.hpp"
 #include "morvex-dict/qr_drawing.hpp"
+#include "morvex-dict/result_table.hpp"
 #include "morvex-dict/terminal_window.hpp"
+#include "wordlist/base64url.hpp"
 #include "wordlist/dictionary_link.hpp"
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/form_names.hpp"
@@ -429,6 +434,85 @@ int link_command(const std::string& name, const LinkOptions& options, std::ostre
         fill(tr("{1}: {2} in a link of {3} characters"),
              {dictionary, verbs(records.size()), std::to_string(text.size())}));
     return DONE;
+}
+
+namespace {
+
+constexpr std::string_view RESULT_MARK = "#vysledek=";
+// More result links than any class sends; a file larger than this is no list of them.
+constexpr std::streamsize RESULTS_FILE_BOUND = 16 << 20;
+
+std::optional<TeacherList> teacher_list(const std::string& name, const Reporter& report) {
+    const std::string dictionary = dictionary_path(name);
+    if (!recovered_or_report(dictionary, report)) return std::nullopt;
+    const std::optional<std::string> bytes = read_dictionary(dictionary, name, report.err);
+    if (!bytes || !dictionary_or_report(dictionary, *bytes, report.err)) return std::nullopt;
+    const std::vector<VerbEntry> records = whole_records(*bytes);
+    const std::string text = tsv_text(records);
+    TeacherList list{std::filesystem::path(dictionary).stem().string(), crc32_of(text), {}};
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        list.bases.push_back(line.substr(0, line.find('\t')));
+    return list;
+}
+
+// The result links a source gives: itself when it is one, else the lines of the file it names.
+bool add_links(const std::string& source, std::vector<std::string>& links, const Reporter& report) {
+    if (source.find(RESULT_MARK) != std::string::npos) {
+        links.push_back(source);
+        return true;
+    }
+    std::ifstream file(source, std::ios::binary);
+    std::string text(static_cast<std::size_t>(RESULTS_FILE_BOUND) + 1, '\0');
+    file.read(text.data(), RESULTS_FILE_BOUND + 1);
+    if (file.bad() || (!file && file.gcount() == 0 && !file.eof())) {
+        report_failure(fill(tr("{1}: cannot be read"), {source}), report.err);
+        return false;
+    }
+    if (file.gcount() > RESULTS_FILE_BOUND) {
+        report_failure(fill(tr("{1}: larger than any list of results"), {source}), report.err);
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start != std::string::npos) links.push_back(line.substr(start));
+    }
+    return true;
+}
+
+} // namespace
+
+int results_command(const std::vector<std::string>& sources, const ResultsOptions& options,
+                    std::ostream& out, const Reporter& report) {
+    std::vector<std::string> keys;
+    for (const std::string& key : options.keys) {
+        std::optional<std::string> bytes = base64url_decode(key);
+        if (!bytes || bytes->empty())
+            return report_failure(fill(tr("{1} is no assignment's key"), {wordlist::quoted(key)}),
+                                  report.err);
+        keys.push_back(std::move(*bytes));
+    }
+    std::vector<TeacherList> lists;
+    for (const std::string& name : options.lists) {
+        std::optional<TeacherList> list = teacher_list(name, report);
+        if (!list) return REFUSED;
+        lists.push_back(std::move(*list));
+    }
+    std::vector<std::string> links;
+    for (const std::string& source : sources)
+        if (!add_links(source, links, report)) return REFUSED;
+    std::vector<JudgedResult> judged;
+    for (const std::string& link : links) judged.push_back(judged_result(link, lists, keys));
+    out << (options.csv ? results_csv(judged) : results_text(judged));
+    out.flush();
+    if (!out)
+        return report_failure(tr("standard output: the table could not be written"), report.err);
+    const bool refused = std::any_of(judged.begin(), judged.end(), [](const JudgedResult& one) {
+        return one.status == JudgedResult::Status::refused;
+    });
+    return refused ? REFUSED : DONE;
 }
 
 int check_command(const std::string& name, std::ostream& out, const Reporter& report) {

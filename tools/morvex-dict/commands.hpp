@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wordlist/tsv_text.hpp"
 
@@ -51,6 +52,19 @@ struct LinkOptions {
 // The address that hands the dictionary over on `out`, and with `qr` its QR code below it.
 int link_command(const std::string& dictionary, const LinkOptions& options, std::ostream& out,
                  const Reporter& report);
+
+struct ResultsOptions {
+    // The assignments' keys, base64url as the teacher's link carries them.
+    std::vector<std::string> keys;
+    // The teacher's dictionaries, which name the verbs missed and tell another list apart.
+    std::vector<std::string> lists;
+    bool csv = false;
+};
+
+// The table of the pupils' results on `out`, from result links given or read from files, one a
+// line: as aligned text, or with `csv` as CSV for Czech Excel; 1 when any result is refused.
+int results_command(const std::vector<std::string>& sources, const ResultsOptions& options,
+                    std::ostream& out, const Reporter& report);
 
 // Lists on `out` what would trouble a learner; 1 when there is anything.
 int check_command(const std::string& dictionary, std::ostream& out, const Reporter& report);

@@ -47,5 +47,7 @@ int main(int argc, char** argv) {
     if (line.command == "append")
         return append_command(line.names[0], line.names[1], line.import.reading, report);
     if (line.command == "link") return link_command(line.names[0], line.link, std::cout, report);
+    if (line.command == "results")
+        return results_command(line.names, line.results, std::cout, report);
     return check_command(line.names[0], std::cout, report);
 }

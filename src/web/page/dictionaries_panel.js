@@ -3,6 +3,7 @@
 // waits for its key (as the program tells it), never under a screen that holds one open.
 import { assembleLink, exportTsv, importRecords } from "./dictionary_codec.js";
 import { byId } from "./dom.js";
+import { drill, missedList, recordDrills } from "./drill_record.js";
 import { focusKeys } from "./keys.js";
 import { linkedDictionary } from "./link.js";
 import { nameProblem, suggestedName, verbs } from "./names.js";
@@ -24,6 +25,7 @@ const READING = {
 const recordsOf = (name) => fileTree().readFile(name + ".slv");
 
 export function attachDictionariesPanel() {
+  recordDrills();
   byId("import-file").addEventListener("change", (event) => {
     const file = event.target.files[0];
     byId("import-chosen").textContent = file ? file.name : "Žádný soubor nevybrán.";
@@ -33,6 +35,10 @@ export function attachDictionariesPanel() {
   byId("download-slv").addEventListener("click", () => download(false));
   byId("download-tsv").addEventListener("click", () => download(true));
   byId("share").addEventListener("click", share);
+  byId("mistakes").addEventListener("click", drillMistakes);
+  byId("mistakes-again").addEventListener("click", drillMistakes);
+  byId("result").addEventListener("click", showResult);
+  byId("class-results").addEventListener("click", () => showResults(""));
   byId("tools-open").addEventListener("click", () => openPanel(byId("dictionaries").hidden));
   byId("tools-close").addEventListener("click", () => openPanel(false));
   byId("dictionaries").addEventListener("keydown", (event) => {
@@ -58,14 +64,22 @@ function openPanel(opening) {
 }
 
 function enable(usable) {
-  for (const id of ["import", "download-slv", "download-tsv", "download-name", "share"])
-    byId(id).disabled = !usable;
+  const ids = ["import", "download-slv", "download-tsv", "download-name", "share", "mistakes"];
+  for (const id of [...ids, "result", "class-results"]) byId(id).disabled = !usable;
+  byId("after-drill").hidden = !(usable && drill.right + drill.wrong);
+  byId("mistakes").hidden = byId("mistakes-again").hidden = !(usable && drill.wrong);
   if (usable) listNames();
   if (usable) offerLink();
 }
 
+// A link in the page's address, at its load or pasted into it since: a dictionary's is offered,
+// pupils' results are shown in the class's table.
 function offerLink() {
   if (location.hash.startsWith("#slovnik=")) openLink();
+  if (location.hash.startsWith("#vysledek=")) {
+    showResults(location.href);
+    history.replaceState(null, "", ".");
+  }
 }
 
 function listNames() {
@@ -123,6 +137,45 @@ async function keep(name, records, from) {
   await saveDictionaries();
   listNames();
   report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
+}
+
+// The verbs the last drill missed as a dictionary of their own, NAME-chyby, which the next drill
+// can name at its prompt.
+async function drillMistakes() {
+  if (!menuWaits() || !drill.wrong) return;
+  openPanel(true);
+  const name = drill.name + "-chyby";
+  const problem = nameProblem(name);
+  if (problem) return report(problem, true);
+  const made = importRecords(missedList(), true, { "header": "no-header" });
+  if (made.refusal) return report(made.refusal, true);
+  await keep(name, made.records, "z chyb");
+}
+
+// The last drill's result for the teacher: its counts, the places missed, the list's identity.
+async function showResult() {
+  const tsv = recordsOf(drill.name) && tsvOf(drill.name);
+  if (!tsv || !menuWaits()) return;
+  const done = {
+    "list": drill.name,
+    "tsv": tsv,
+    "kind": drill.mixed ? 4 : drill.shown,
+    "right": drill.right,
+    "wrong": drill.wrong,
+    "missed": drill.missed.map((verb) => verb.entry),
+  };
+  const site = location.origin + location.pathname;
+  (await lazily("results.js"))["showResult"](byId("result-box"), site, done);
+}
+
+// The teacher's table, judged against the teacher's own dictionaries, by their TSV.
+async function showResults(opened) {
+  openPanel(true);
+  const lists = dictionaryNames().map((name) => ({
+    "name": name,
+    "tsv": exportTsv(name + ".slv").tsv,
+  }));
+  (await lazily("results.js"))["showResults"](byId("class-box"), lists, opened);
 }
 
 // The page opened with a link: its dictionary through the same reader, added only when the
@@ -186,7 +239,7 @@ async function share() {
   byId("sharing").hidden = true;
   const tsv = tsvOf(name);
   if (!tsv) return;
-  const sharing = await sharingLoaded().catch(() => null);
+  const sharing = await lazily("share.js").catch(() => null);
   const deflated = sharing && (await sharing["linkDeflate"](tsv).catch(() => null));
   if (!deflated) return report("Sdílení se nepodařilo načíst.", true);
   const made = assembleLink(location.origin + location.pathname, name, tsv, deflated);
@@ -199,17 +252,18 @@ async function share() {
   );
 }
 
-// The handing over (the link's deflate, copying, the share sheet, the QR code) is a module of its
-// own, fetched the first time a dictionary is shared, so that a page that never shares never
-// loads it. Its address is worked out, not written: the minifier would look for the file itself.
-let sharing = null;
-function sharingLoaded() {
-  if (!sharing)
-    sharing = import(new URL("share.js", document.baseURI).href).catch((error) => {
-      sharing = null;
+// The handing over (the link's deflate, copying, the share sheet, the QR code) and the results
+// are modules of their own, each fetched the first time it is used, so that a page that never
+// shares never loads them. Their addresses are worked out, not written: the minifier would look
+// for the files itself.
+const modules = {};
+function lazily(file) {
+  if (!modules[file])
+    modules[file] = import(new URL(file, document.baseURI).href).catch((error) => {
+      modules[file] = null;
       throw error;
     });
-  return sharing;
+  return modules[file];
 }
 
 function download(asTsv) {

@@ -8,8 +8,10 @@ export const state = {
   waitingForKey: false,
   singleKey: false,
   dictionaryOpen: false,
+  // The drill begun last: its dictionary's path and whether its forms are mixed.
+  drill: null,
   // A drill's question as the program asked it: the entry's four forms in the grid's order, the
-  // one shown and the one being typed; then its verdict, true when right.
+  // one shown, the one being typed and the entry's place from 1; then its verdict, true when right.
   question: null,
   verdict: null,
   // The dictionaries are in from the browser's storage; another tab has them (took them over, or

@@ -12,8 +12,12 @@ export const programEvents = {
     update({ dictionaryOpen: !!open });
   },
 
-  question(forms, shown) {
-    update({ question: { forms, shown, typing: null }, verdict: null });
+  drillStarted(path, mixed) {
+    update({ drill: { path, mixed: !!mixed } });
+  },
+
+  question(forms, shown, entry) {
+    update({ question: { forms, shown, typing: null, entry }, verdict: null });
   },
 
   answerField(form) {

@@ -33,13 +33,14 @@ export async function linkDeflate(tsv) {
 const versionOf = (code) => (code.getModuleCount() - 17) / 4;
 
 // The link's QR code at error correction level M, as morvex-dict draws it: the address in byte
-// mode, the data behind "&v2=" in alphanumeric mode; or null where it is larger than any a phone
-// reads across a classroom.
-function qrCode(link) {
+// mode, the data behind "&v2=" in alphanumeric mode, a link without such data (a result's) all in
+// byte mode; or null where it is larger than any a phone reads across a classroom.
+export function qrCode(link) {
   const code = qrcode(0, "M");
-  const data = link.lastIndexOf("&v2=") + 4;
+  const marker = link.lastIndexOf("&v2=");
+  const data = marker < 0 ? link.length : marker + 4;
   code.addData(link.slice(0, data), "Byte");
-  code.addData(link.slice(data), "Alphanumeric");
+  if (data < link.length) code.addData(link.slice(data), "Alphanumeric");
   try {
     code.make();
   } catch {
@@ -50,7 +51,7 @@ function qrCode(link) {
 }
 
 // Whole device pixels a module, dark on white in its quiet zone, so that no module blurs.
-function drawCode(canvas, code, side) {
+export function drawCode(canvas, code, side) {
   const modules = code.getModuleCount() + 2 * QUIET_ZONE;
   const scale = Math.max(1, Math.floor((side * devicePixelRatio) / modules));
   canvas.width = canvas.height = modules * scale;
@@ -67,7 +68,7 @@ function drawCode(canvas, code, side) {
 }
 
 // The clipboard where the browser lets the page write it, else the selection's copy.
-async function copy(link, field, status) {
+export async function copy(link, field, status) {
   try {
     await navigator.clipboard.writeText(link);
   } catch {
