@@ -19,6 +19,7 @@ import {
   openSite,
   scratchDirectory,
   startSite,
+  storedBytes,
   typeKeys,
   waitInPage,
 } from "./support.mjs";
@@ -61,26 +62,6 @@ function importedBytes(verbs) {
   const dictionary = path.join(directory, "expected");
   execFileSync(MORVEX_DICT, ["import", "-q", listFile("expected.tsv", verbs), dictionary]);
   return Array.from(fs.readFileSync(dictionary + ".slv"));
-}
-
-function storedBytes(page, name) {
-  return page.evaluate(
-    (file) =>
-      new Promise((resolve, reject) => {
-        const opening = indexedDB.open("morvex", 1);
-        opening.onerror = () => reject(opening.error);
-        opening.onsuccess = () => {
-          const reading = opening.result.transaction("files").objectStore("files").get(file);
-          reading.onsuccess = () => {
-            opening.result.close();
-            resolve(
-              reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)),
-            );
-          };
-        };
-      }),
-    `/slovniky/${name}.slv`,
-  );
 }
 
 // The verb the question on screen shows.

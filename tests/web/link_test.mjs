@@ -21,6 +21,7 @@ import {
   openTools,
   scratchDirectory,
   startSite,
+  storedBytes,
   toolsUsable,
   typeKeys,
   waitForKeyWait,
@@ -62,26 +63,6 @@ function linkTo(dictionary, site = server.url) {
   return execFileSync(MORVEX_DICT, ["link", "--site", site, dictionary], { stdio: "pipe" })
     .toString()
     .trim();
-}
-
-function storedBytes(page, name) {
-  return page.evaluate(
-    (file) =>
-      new Promise((resolve, reject) => {
-        const opening = indexedDB.open("morvex", 1);
-        opening.onerror = () => reject(opening.error);
-        opening.onsuccess = () => {
-          const reading = opening.result.transaction("files").objectStore("files").get(file);
-          reading.onsuccess = () => {
-            opening.result.close();
-            resolve(
-              reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)),
-            );
-          };
-        };
-      }),
-    `/slovniky/${name}.slv`,
-  );
 }
 
 // A browser on a profile of its own, closed when the test `t` ends.

@@ -311,6 +311,28 @@ export async function importFile(page, file, name, { replace = true } = {}) {
 }
 
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.
+// The records of the dictionary `name` as the browser's storage holds them, read straight from
+// IndexedDB, or null where it has none.
+export function storedBytes(page, name) {
+  return page.evaluate(
+    (file) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("morvex", 1);
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const reading = opening.result.transaction("files").objectStore("files").get(file);
+          reading.onsuccess = () => {
+            opening.result.close();
+            resolve(
+              reading.result === undefined ? null : Array.from(new Uint8Array(reading.result)),
+            );
+          };
+        };
+      }),
+    `/slovniky/${name}.slv`,
+  );
+}
+
 export async function waitForKeyWait(page, waitsBefore) {
   await waitInPage(
     page,

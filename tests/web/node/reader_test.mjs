@@ -73,18 +73,7 @@ test("a new screen is read in order; letters typed on the cursor's row are left 
   const menu = screen(lines);
   assert.equal(spoken(screen(), menu), "Nápověda\nVypnout zvuk ?");
   const typed = screen(lines, { 15: "Zadej název slovníku: Tu" });
-  const words = typed.map(rowWords);
-  const echo = frameSpeech({
-    heard: menu.map(rowWords),
-    rows: typed,
-    words,
-    row: ANSWER_ROW,
-    editing: true,
-    question: null,
-    verdict: null,
-    told: false,
-  });
-  assert.equal(echo.text, "");
+  assert.equal(spoken(menu, typed, { editing: true }), "");
   assert.equal(spoken(menu, typed), "Zadej název slovníku: Tu", "an Enter's frame is said");
 });
 
