@@ -298,4 +298,12 @@ std::optional<ScreenGrid> find_screen(const WindowImage& image) {
     return ScreenGrid{left, top, width, height};
 }
 
+void PrintTo(const DesktopProfile& profile, std::ostream* out) {
+    *out << profile.name;
+}
+
+std::string profile_name(const ::testing::TestParamInfo<DesktopProfile>& profile) {
+    return profile.param.name;
+}
+
 } // namespace morvex::terminals

@@ -4,11 +4,14 @@
 // history's text.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,5 +87,29 @@ struct ScreenGrid {
 std::optional<ScreenGrid> find_screen(const WindowImage& image);
 // Whether the pixel row is mostly the screen's black.
 bool mostly_black_row(const WindowImage& image, int y);
+
+// A desktop terminal in its default profile or a light one, for the tests run in each.
+struct DesktopProfile {
+    const char* name;
+    DesktopTerminal::Kind kind;
+    bool light;
+};
+
+void PrintTo(const DesktopProfile& profile, std::ostream* out);
+
+// The test's name for a profile.
+std::string profile_name(const ::testing::TestParamInfo<DesktopProfile>& profile);
+
+// Every desktop terminal in its default profile and in a light one.
+inline constexpr std::array<DesktopProfile, 8> DESKTOP_PROFILES = {{
+    {"gnome_terminal", DesktopTerminal::Kind::gnome_terminal, false},
+    {"gnome_terminal_light", DesktopTerminal::Kind::gnome_terminal, true},
+    {"konsole", DesktopTerminal::Kind::konsole, false},
+    {"konsole_light", DesktopTerminal::Kind::konsole, true},
+    {"alacritty", DesktopTerminal::Kind::alacritty, false},
+    {"alacritty_light", DesktopTerminal::Kind::alacritty, true},
+    {"kitty", DesktopTerminal::Kind::kitty, false},
+    {"kitty_light", DesktopTerminal::Kind::kitty, true},
+}};
 
 } // namespace morvex::terminals

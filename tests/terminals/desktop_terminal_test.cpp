@@ -21,15 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = DesktopTerminal::Kind;
 
-struct Profile {
-    const char* name;
-    Kind kind;
-    bool light;
-};
-
-void PrintTo(const Profile& profile, std::ostream* out) {
-    *out << profile.name;
-}
+using Profile = DesktopProfile;
 
 constexpr int SHELL_LINES = 40;
 
@@ -93,18 +85,6 @@ int cells_changed(const WindowImage& one, const WindowImage& other, const e2e::C
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the cursor below the frame has " << dark
                                          << " dark and " << light_grey << " light grey pixels";
-}
-
-// The menu's longest row, trimmed: a line of the history holding it is a copy of a frame.
-std::string longest_row(const e2e::Screen& screen) {
-    std::string longest;
-    for (int row = 1; row <= 25; ++row) {
-        std::string text = screen.text(1, row, 80);
-        text.erase(0, text.find_first_not_of(' '));
-        text.erase(text.find_last_not_of(' ') + 1);
-        if (text.size() > longest.size()) longest = text;
-    }
-    return longest;
 }
 
 class DesktopTerminalTest : public ::testing::TestWithParam<Profile> {
@@ -299,19 +279,8 @@ TEST_P(FreshWindowTest, TheHistoryHoldsTheLastFrameAlone) {
     EXPECT_EQ(frames, 1u) << *history;
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest,
-                         ::testing::Values(Profile{"gnome_terminal", Kind::gnome_terminal, false},
-                                           Profile{"gnome_terminal_light", Kind::gnome_terminal,
-                                                   true},
-                                           Profile{"konsole", Kind::konsole, false},
-                                           Profile{"konsole_light", Kind::konsole, true},
-                                           Profile{"alacritty", Kind::alacritty, false},
-                                           Profile{"alacritty_light", Kind::alacritty, true},
-                                           Profile{"kitty", Kind::kitty, false},
-                                           Profile{"kitty_light", Kind::kitty, true}),
-                         [](const ::testing::TestParamInfo<Profile>& profile) {
-                             return std::string(profile.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Profiles, DesktopTerminalTest, ::testing::ValuesIn(DESKTOP_PROFILES),
+                         profile_name);
 
 // The profile's colours do not touch the history: the default profiles alone.
 INSTANTIATE_TEST_SUITE_P(Profiles, FreshWindowTest,
@@ -319,9 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, FreshWindowTest,
                                            Profile{"konsole", Kind::konsole, false},
                                            Profile{"alacritty", Kind::alacritty, false},
                                            Profile{"kitty", Kind::kitty, false}),
-                         [](const ::testing::TestParamInfo<Profile>& profile) {
-                             return std::string(profile.param.name);
-                         });
+                         profile_name);
 
 } // namespace
 } // namespace morvex::terminals

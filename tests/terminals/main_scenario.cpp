@@ -160,4 +160,15 @@ void play(DrivenTerminal& reference, DrivenTerminal& real, const std::vector<Ste
     }
 }
 
+std::string longest_row(const e2e::Screen& screen) {
+    std::string longest;
+    for (int row = 1; row <= 25; ++row) {
+        std::string text = screen.text(1, row, 80);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        if (text.size() > longest.size()) longest = text;
+    }
+    return longest;
+}
+
 } // namespace morvex::terminals

@@ -59,6 +59,10 @@ void write_scenario_dictionaries(const std::filesystem::path& directory);
 // shows as a bar on terminals that draw blink as a bright background.
 ::testing::AssertionResult blanks_plain(const e2e::Screen& screen);
 
+// The screen's longest row, trimmed: a line of a terminal's history holding it is a copy of a
+// frame.
+std::string longest_row(const e2e::Screen& screen);
+
 // Plays the steps on both terminals, each step's frame compared cell for cell (characters,
 // colours, blink) with libvterm's, where the window holds the screen.
 void play(DrivenTerminal& reference, DrivenTerminal& real, const std::vector<Step>& steps);

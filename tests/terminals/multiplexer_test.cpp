@@ -82,18 +82,6 @@ std::vector<std::string> trimmed_lines(const std::filesystem::path& file) {
     return lines;
 }
 
-// The menu's longest row, trimmed: a line of the history holding it is a copy of a frame.
-std::string longest_row(const e2e::Screen& screen) {
-    std::string longest;
-    for (int row = 1; row <= 25; ++row) {
-        std::string text = screen.text(1, row, 80);
-        text.erase(0, text.find_first_not_of(' '));
-        text.erase(text.find_last_not_of(' ') + 1);
-        if (text.size() > longest.size()) longest = text;
-    }
-    return longest;
-}
-
 class MultiplexerTest : public ::testing::Test {
   protected:
     void SetUp() override {

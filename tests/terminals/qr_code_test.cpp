@@ -15,15 +15,7 @@ namespace {
 
 using Kind = DesktopTerminal::Kind;
 
-struct Profile {
-    const char* name;
-    Kind kind;
-    bool light;
-};
-
-void PrintTo(const Profile& profile, std::ostream* out) {
-    *out << profile.name;
-}
+using Profile = DesktopProfile;
 
 // One starter verb: its link's code, version 4, fits the 24 rows a terminal opens with.
 constexpr const char* VERB = "go\tjít\twent\tgone\n";
@@ -101,19 +93,7 @@ TEST_P(QrCodeTest, TheDrawnCodeDecodesFromTheWindowAsItIs) {
     EXPECT_TRUE(window.wait_for([&](const WindowImage& image) { return decodes_to(image, link); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, QrCodeTest,
-                         ::testing::Values(Profile{"gnome_terminal", Kind::gnome_terminal, false},
-                                           Profile{"gnome_terminal_light", Kind::gnome_terminal,
-                                                   true},
-                                           Profile{"konsole", Kind::konsole, false},
-                                           Profile{"konsole_light", Kind::konsole, true},
-                                           Profile{"alacritty", Kind::alacritty, false},
-                                           Profile{"alacritty_light", Kind::alacritty, true},
-                                           Profile{"kitty", Kind::kitty, false},
-                                           Profile{"kitty_light", Kind::kitty, true}),
-                         [](const ::testing::TestParamInfo<Profile>& profile) {
-                             return std::string(profile.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Profiles, QrCodeTest, ::testing::ValuesIn(DESKTOP_PROFILES), profile_name);
 
 } // namespace
 } // namespace morvex::terminals
