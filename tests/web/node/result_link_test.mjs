@@ -180,7 +180,7 @@ test("thirty results pasted at once give per verb how many pupils missed it", as
   assert.deepEqual(expected[0], ["verb12", "7.A lekce 3", 30]);
 });
 
-test("the CSV reads back in Python's csv module with its Czech letters and hostile names", async () => {
+test("the CSV reads back in Python's csv module with its Czech letters and hostile names", async (t) => {
   const names = ["Řehoř Šťastný", 'Jana "Jí" Malá; 7.B', '=HYPERLINK("x")', "<b>Ž</b>"];
   const judged = [];
   for (const pupil of names)
@@ -188,7 +188,9 @@ test("the CSV reads back in Python's csv module with its Czech letters and hosti
       await judgedResult(SITE + (await signedResultText(result({ pupil }), KEY)), LISTS, [KEY]),
     );
   judged.push(await judgedResult(SITE + RESULT_PREFIX + "x", LISTS, [KEY]));
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "morvex-csv-")), "vysledky.csv");
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "morvex-csv-"));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const file = path.join(folder, "vysledky.csv");
   fs.writeFileSync(file, tableCsv(judged));
   assert.deepEqual([...fs.readFileSync(file).subarray(0, 3)], [0xef, 0xbb, 0xbf]);
   const read = JSON.parse(
@@ -235,8 +237,9 @@ function dictTool(args) {
 test(
   "morvex-dict results gives the page's table for the same links",
   { skip: !MORVEX_DICT },
-  async () => {
+  async (t) => {
     const directory = fs.mkdtempSync(path.join(os.tmpdir(), "morvex-results-"));
+    t.after(() => fs.rmSync(directory, { recursive: true, force: true }));
     const verbs = BASES.map((base, at) => `${base}\tslovo ${at}\t${base}ed\t${base}en\n`).join("");
     fs.writeFileSync(path.join(directory, "list.tsv"), verbs);
     const dictionary = path.join(directory, "7.A lekce 3");
