@@ -10,7 +10,7 @@
 // for any result; no system without a server can prevent that.
 import { MAC_SIZE, resultText, signedBytes } from "./result_codec.js";
 
-export const macsAvailable = () => !!(globalThis.crypto && globalThis.crypto.subtle);
+const macsAvailable = () => !!(globalThis.crypto && globalThis.crypto.subtle);
 
 async function macOf(key, bytes) {
   const subtle = globalThis.crypto.subtle;

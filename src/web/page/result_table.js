@@ -5,7 +5,7 @@
 import { macHolds } from "./result_mac.js";
 import { KINDS, ResultRefused, readResultText } from "./result_codec.js";
 
-export const STATUS = { checked: "ověřený", unchecked: "neověřený", refused: "odmítnutý" };
+const STATUS = { checked: "ověřený", unchecked: "neověřený", refused: "odmítnutý" };
 export const REASONS = {
   otherList: "výsledek jiného seznamu, než jaký má učitel pod tímto názvem",
   edited: "upravený, nebo ze zadání s jiným klíčem",
@@ -44,7 +44,7 @@ export function judgedResults(text, lists, keys) {
 const twoDigits = (number) => String(number).padStart(2, "0");
 
 // The day and minute in the teacher's time zone, as Czech writes them.
-export function dateText(time) {
+function dateText(time) {
   const date = new Date(time);
   return `${date.getDate()}. ${date.getMonth() + 1}. ${date.getFullYear()} ${date.getHours()}:${twoDigits(date.getMinutes())}`;
 }
