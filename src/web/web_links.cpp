@@ -17,6 +17,7 @@ using namespace morvex;
 // What the last unpacked link carries besides its stream, for the check of its inflation.
 std::string unpacked_name;
 std::string unpacked_preset;
+std::string unpacked_assignment;
 std::uint32_t unpacked_crc = 0;
 
 wordlist::Inflation ending_of(int ending) {
@@ -38,6 +39,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_unpack(const char* link)
     unpacked_preset =
         packed.preset == wordlist::NEWEST_LINK_PRESET ? "TuLo" : std::move(packed.preset);
     unpacked_crc = packed.tsv_crc;
+    unpacked_assignment = std::move(packed.assignment);
     if (refusal) return web::refused(std::move(refusal->message));
     web::put_output(std::move(packed.deflated));
     return web::answer("");
@@ -45,6 +47,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_unpack(const char* link)
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_name(void) {
     return unpacked_name.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_assignment(void) {
+    return unpacked_assignment.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_preset(void) {
@@ -64,12 +70,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_check(int size, int endi
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morvex_link_make(const char* site, const char* name,
-                                                             int tsv_size, int deflated_size) {
+                                                             const char* assignment, int tsv_size,
+                                                             int deflated_size) {
     const std::string_view tsv = web::page_input(tsv_size);
     const std::string_view deflated = web::page_input(tsv_size + deflated_size).substr(tsv.size());
     std::string link;
-    std::optional<wordlist::LinkError> refusal = wordlist::pack_link(
-        text_of(site), text_of(name), wordlist::NEWEST_LINK_PRESET, crc32_of(tsv), deflated, link);
+    std::optional<wordlist::LinkError> refusal =
+        wordlist::pack_link(text_of(site), text_of(name), wordlist::NEWEST_LINK_PRESET,
+                            crc32_of(tsv), deflated, text_of(assignment), link);
     if (refusal) return web::refused(std::move(refusal->message));
     web::put_output(std::move(link));
     return web::answer("");

@@ -19,6 +19,9 @@ const char* morvex_link_unpack(const char* link);
 // The name the last link unpacked carries, in UTF-8 ("" after a refusal).
 const char* morvex_link_name(void);
 
+// The assignment's key the last link unpacked carries (base32), or "" for none.
+const char* morvex_link_assignment(void);
+
 // The site's file of the preset the last link unpacked was deflated against, without ".tsv", or
 // "" for a link of version 1: the newest preset is the starter's TSV, TuLo.tsv, which every visit
 // keeps; an older one is <id>.tsv.
@@ -34,6 +37,8 @@ const char* morvex_link_check(int size, int ending);
 
 // "" with the link to the dictionary `name` on the `site` in the output, or the refusal. The
 // input holds the dictionary's TSV (`tsv_size` bytes) and behind it its raw deflate against the
-// newest preset (`deflated_size` bytes).
-const char* morvex_link_make(const char* site, const char* name, int tsv_size, int deflated_size);
+// newest preset (`deflated_size` bytes). With an `assignment` key (base32, not ""), the link
+// makes the list that assignment.
+const char* morvex_link_make(const char* site, const char* name, const char* assignment,
+                             int tsv_size, int deflated_size);
 }

@@ -15,14 +15,16 @@ bool looks_like_link(std::string_view text) {
            text.find("#slovnik=") != std::string_view::npos;
 }
 
-std::variant<std::string, LinkError>
-make_dictionary_link(std::string_view site, std::string_view name, std::string_view tsv) {
+std::variant<std::string, LinkError> make_dictionary_link(std::string_view site,
+                                                          std::string_view name,
+                                                          std::string_view tsv,
+                                                          std::string_view assignment) {
     const std::string_view preset = link_preset_text(NEWEST_LINK_PRESET).value_or("");
     const std::optional<std::string> deflated = deflate_raw(tsv, preset);
     if (!deflated) return LinkError{tr("zlib could not compress the list: too little memory")};
     std::string link;
     if (std::optional<LinkError> refusal =
-            pack_link(site, name, NEWEST_LINK_PRESET, crc32_of(tsv), *deflated, link))
+            pack_link(site, name, NEWEST_LINK_PRESET, crc32_of(tsv), *deflated, assignment, link))
         return std::move(*refusal);
     return link;
 }
@@ -43,7 +45,7 @@ std::variant<LinkedDictionary, LinkError> read_dictionary_link(std::string_view 
         preset);
     if (std::optional<LinkError> refusal = check_unpacked(tsv, ending, packed.tsv_crc))
         return std::move(*refusal);
-    return LinkedDictionary{std::move(packed.name), std::move(tsv)};
+    return LinkedDictionary{std::move(packed.name), std::move(tsv), std::move(packed.assignment)};
 }
 
 } // namespace morvex::wordlist

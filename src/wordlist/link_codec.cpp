@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view NAME_KEY = "slovnik=";
 constexpr std::string_view V1_KEY = "v1=";
 constexpr std::string_view V2_KEY = "v2=";
+constexpr std::string_view ASSIGNMENT_KEY = "ukol=";
 constexpr char PRESET_END = '.';
 constexpr std::size_t CHECKSUM_BYTES = 4;
 
@@ -120,11 +121,26 @@ std::optional<LinkError> data_in(std::string_view fragment, std::string& preset,
     return damaged();
 }
 
+// The assignment's key the fragment carries, if any; a key that is none is a damaged link's.
+std::optional<LinkError> assignment_in(std::string_view fragment, std::string& assignment) {
+    const std::optional<std::string_view> key = value_of(fragment, ASSIGNMENT_KEY);
+    if (!key) return std::nullopt;
+    if (!is_assignment_key(*key)) return damaged();
+    assignment = *key;
+    return std::nullopt;
+}
+
 } // namespace
+
+bool is_assignment_key(std::string_view text) {
+    const std::optional<std::string> bytes = base32_decode(text);
+    return bytes && bytes->size() == ASSIGNMENT_KEY_BYTES;
+}
 
 std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
                                    std::string_view preset, std::uint32_t tsv_crc,
-                                   std::string_view deflated, std::string& link) {
+                                   std::string_view deflated, std::string_view assignment,
+                                   std::string& link) {
     if (!name_fits(name))
         return LinkError{fill(tr("{1} cannot be named in a link: a link's name holds up to {2} "
                                  "bytes, none of / \\ : * ? \" < > | nor control characters, and "
@@ -132,6 +148,7 @@ std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
                               {quoted(name), std::to_string(MAX_LINK_NAME_BYTES)})};
     link = site;
     link.append("#").append(NAME_KEY).append(percent_encode(name));
+    if (!assignment.empty()) link.append("&").append(ASSIGNMENT_KEY).append(assignment);
     link.append("&").append(V2_KEY).append(preset) += PRESET_END;
     link.append(base32_encode(checksum_bytes(tsv_crc).append(deflated)));
     if (link.size() > MAX_LINK_CHARS)
@@ -149,11 +166,12 @@ std::optional<LinkError> unpack_link(std::string_view link, PackedLink& packed) 
     const std::size_t hash = link.find('#');
     if (hash == std::string_view::npos) return damaged();
     const std::string_view fragment = link.substr(hash + 1);
-    std::string name, preset, bytes;
+    std::string name, preset, bytes, assignment;
     if (std::optional<LinkError> refusal = name_in(fragment, name)) return refusal;
     if (std::optional<LinkError> refusal = data_in(fragment, preset, bytes)) return refusal;
+    if (std::optional<LinkError> refusal = assignment_in(fragment, assignment)) return refusal;
     packed = {std::move(name), std::move(preset), checksum_value(bytes),
-              bytes.substr(CHECKSUM_BYTES)};
+              bytes.substr(CHECKSUM_BYTES), std::move(assignment)};
     return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 //   <site>#slovnik=<name>&v1=<base64url of CRC-32 and raw deflate without a preset>
 // still read. The CRC-32 of the word list, four bytes big-endian before the deflate stream, makes
 // a link that a chat program cut short a damaged one instead of one with fewer verbs.
+// A teacher's link may make the list an assignment: "&ukol=<base32 key>" before the data, the
+// key random, which the pupils' page signs their results with (the key is no secret from them).
 //
 // The deflate itself is left to the caller, in three steps around it: morvex-dict deflates with
 // zlib, the page with zlib's port pako and inflates with the browser's DecompressionStream, which
@@ -50,6 +52,9 @@ inline constexpr TextBounds LINK_BOUNDS{MAX_LINK_TSV_BYTES, WORD_LIST_BOUNDS.lin
 inline constexpr std::array<std::string_view, 1> LINK_PRESETS{"T1"};
 inline constexpr std::string_view NEWEST_LINK_PRESET = LINK_PRESETS.back();
 
+// An assignment's key in bytes: 80 random bits, 16 characters of base32 in the link.
+inline constexpr std::size_t ASSIGNMENT_KEY_BYTES = 10;
+
 struct LinkError {
     std::string message;
 };
@@ -59,7 +64,8 @@ struct PackedLink {
     std::string name;
     std::string preset; // one of LINK_PRESETS, or empty for a link of version 1
     std::uint32_t tsv_crc = 0;
-    std::string deflated; // the word list's raw deflate
+    std::string deflated;   // the word list's raw deflate
+    std::string assignment; // the assignment's key as the link writes it, or empty for none
 };
 
 // Each step answers with its refusal, if it has one, and hands what it made through a parameter:
@@ -69,10 +75,15 @@ struct PackedLink {
 
 // Why there can be no link to the dictionary on the site (an address ending where the fragment
 // begins): a name no link carries, a list too long for a link; or nothing, with the link made
-// from the CRC-32 of the dictionary's word list and its raw deflate against the preset.
+// from the CRC-32 of the dictionary's word list and its raw deflate against the preset, and the
+// assignment's key where `assignment` is not empty (a key, as is_assignment_key holds).
 std::optional<LinkError> pack_link(std::string_view site, std::string_view name,
                                    std::string_view preset, std::uint32_t tsv_crc,
-                                   std::string_view deflated, std::string& link);
+                                   std::string_view deflated, std::string_view assignment,
+                                   std::string& link);
+
+// Whether the text is an assignment's key as a link writes it.
+bool is_assignment_key(std::string_view text);
 
 // Where the link's data begins, behind the address and its keys: the part a QR code carries in
 // its alphanumeric mode. The link's length for a link without data.

@@ -12,6 +12,7 @@ import zlib from "node:zlib";
 import { after, before, test } from "node:test";
 
 import { readResultText, resultText } from "../../src/web/page/result_codec.js";
+import { REASONS } from "../../src/web/page/result_table.js";
 import {
   closedAfter,
   importFile,
@@ -305,3 +306,83 @@ test("Výsledek pro učitele gives the drill's result, which the teacher's table
 function resultOnSite(made) {
   return server.url + resultText(made);
 }
+
+// The teacher's table's rows, once there are `count`, each as pupil | status.
+async function tableStatuses(teacher, count) {
+  const rows = "#results-table table:first-of-type tbody tr";
+  await waitInPage(
+    teacher,
+    `${count} rows`,
+    (selector, wanted) => document.querySelectorAll(selector).length === wanted,
+    {},
+    rows,
+    count,
+  );
+  return teacher.$$eval(rows, (shown) =>
+    shown.map((row) => row.cells[0].textContent + " | " + row.cells[7].textContent),
+  );
+}
+
+test("a list shared jako úkol signs its pupils' results, which the teacher's table checks", async (t) => {
+  const teacherBrowser = closedAfter(t, await launchBrowser(scratchDirectory("morvex-teacher-")));
+  const teacher = await openSite(teacherBrowser, server.url);
+  await importFile(teacher, listFile("ukol.tsv", VERBS), "ukol");
+  await teacher.click("#tools-open");
+  await teacher.select("#download-name", "ukol");
+  await teacher.click("#share");
+  await waitInPage(teacher, "the list's link", () => !!document.getElementById("share-assignment"));
+  const plain = await teacher.$eval("#share-link", (field) => field.value);
+  await teacher.click("#share-assignment");
+  await waitInPage(teacher, "the assignment's link", () =>
+    document.getElementById("share-link").value.includes("&ukol="),
+  );
+  const link = await teacher.$eval("#share-link", (field) => field.value);
+  const key = /&ukol=([A-Z2-7]{16})&v2=/.exec(link)[1];
+  // The same list behind the key, and morvex-dict reads the key out of it as the page wrote it.
+  assert.equal(link.replace(`&ukol=${key}`, ""), plain);
+  const keptBeside = new TextDecoder().decode(
+    Uint8Array.from(await storedBytes(teacher, "ukol", ".ukol")),
+  );
+  assert.equal(keptBeside, key + "\n");
+
+  const pupilBrowser = closedAfter(t, await launchBrowser(scratchDirectory("morvex-pupil-")));
+  const pupil = await openSite(pupilBrowser, link);
+  await waitInPage(
+    pupil,
+    "the link's question",
+    () => !document.getElementById("import-question").hidden,
+  );
+  await pupil.click("#import-replace");
+  assert.match(await report(pupil), /^Slovník ukol je nahrán/);
+  await pupil.click("#tools-close");
+  await drillMissing(pupil, "ukol", MISSED);
+  await pupil.click("#tools-open");
+  await pupil.click("#result");
+  await waitInPage(pupil, "the pupil's name", () => !!document.querySelector("#result-box input"));
+  await pupil.$eval("#result-box input", (field) => (field.value = "Eva"));
+  await pupil.$eval("#result-box button", (made) => made.click());
+  const signed = await resultLink(pupil);
+  assert.ok(readResultText(signed).mac, "the assignment's result carries a MAC");
+  // Renamed to another pupil, the MAC kept.
+  const read = readResultText(signed);
+  const forged =
+    server.url + resultText(Object.assign({}, read.result, { pupil: "Adam" }), read.mac);
+
+  // The teacher's page has the key beside the list (in a tab of its own: one tab keeps the
+  // dictionaries); morvex-dict is given it.
+  teacher.assertQuiet();
+  await teacher.close();
+  const table = await openSite(teacherBrowser, signed);
+  assert.deepEqual(await tableStatuses(table, 1), ["Eva | ověřený"]);
+  await table.$eval("#results-links", (field, more) => (field.value += "\n" + more), forged);
+  await table.$$eval("#class-box button", (buttons) =>
+    buttons.find((made) => made.textContent === "Ukázat tabulku").click(),
+  );
+  assert.deepEqual(await tableStatuses(table, 2), [
+    "Eva | ověřený",
+    "Adam | odmítnutý: " + REASONS.edited,
+  ]);
+  const tool = execFileSync(MORVEX_DICT, ["results", "--key", key, signed]).toString();
+  assert.match(tool, /^Eva .* checked$/m);
+  for (const page of [pupil, table]) page.assertQuiet();
+});

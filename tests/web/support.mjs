@@ -311,9 +311,9 @@ export async function importFile(page, file, name, { replace = true } = {}) {
 }
 
 // Waits until the program waits for a key more times than `waitsBefore`, or has ended.
-// The records of the dictionary `name` as the browser's storage holds them, read straight from
-// IndexedDB, or null where it has none.
-export function storedBytes(page, name) {
+// The records of the dictionary `name` (or its file of another `extension`) as the browser's
+// storage holds them, read straight from IndexedDB, or null where it has none.
+export function storedBytes(page, name, extension = ".slv") {
   return page.evaluate(
     (file) =>
       new Promise((resolve, reject) => {
@@ -329,7 +329,7 @@ export function storedBytes(page, name) {
           };
         };
       }),
-    `/slovniky/${name}.slv`,
+    `/slovniky/${name}${extension}`,
   );
 }
 

@@ -92,7 +92,7 @@ std::string made(std::string_view name, std::string_view tsv) {
 std::string packed(std::string_view name, std::uint32_t crc, std::string_view stream) {
     std::string link;
     const std::optional<LinkError> refusal =
-        pack_link(SITE, name, NEWEST_LINK_PRESET, crc, stream, link);
+        pack_link(SITE, name, NEWEST_LINK_PRESET, crc, stream, "", link);
     EXPECT_FALSE(refusal) << refusal->message;
     return link;
 }
@@ -156,8 +156,7 @@ TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReaso
         {SITE + "#slovnik=TuLo&v2=T1" + base32, DAMAGED},
         // The stream deflated against a preset, read as one of version 1 without it.
         {SITE + "#slovnik=TuLo&v1=" + base64url_encode(base32_decode(base32).value()), DAMAGED},
-        {SITE + "#slovnik=TuLo&v3=" + data.substr(4),
-         "the link was made by a later morvex"},
+        {SITE + "#slovnik=TuLo&v3=" + data.substr(4), "the link was made by a later morvex"},
         {SITE + "#slovnik=TuLo&v2=T9." + base32,
          "the link names a word list only a later morvex has"},
         {SITE + "#slovnik=..%2Fetc" + data,
@@ -173,11 +172,32 @@ TEST(LinkCodecTest, EveryLinkIsRefusedByTheStepsAsByTheWholeReadWithTheSameReaso
         {made("bomb", std::string(2000000, '\0')), UNPACKED_PAST},
         {made("bomb", std::string(2000000, '\n')), UNPACKED_PAST},
         {made("bomb", std::string(65537, 'a')), UNPACKED_PAST},
+        // An assignment's key that is none: too short, too long, not base32.
+        {SITE + "#slovnik=TuLo&ukol=AAAAAAAAAAAAAAA" + data, DAMAGED},
+        {SITE + "#slovnik=TuLo&ukol=AAAAAAAAAAAAAAAAAA" + data, DAMAGED},
+        {SITE + "#slovnik=TuLo&ukol=aaaaaaaaaaaaaaa1" + data, DAMAGED},
+        {SITE + "#slovnik=TuLo&ukol=" + data, DAMAGED},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(read_as_the_page(c.link).refusal, c.refusal) << c.link;
         EXPECT_EQ(read_whole(c.link).refusal, c.refusal) << c.link;
     }
+}
+
+TEST(LinkCodecTest, AnAssignmentsKeyComesBackWithTheListAndStaysInTheQrCodesByteMode) {
+    const std::string key = base32_encode(std::string(ASSIGNMENT_KEY_BYTES, '\x5A'));
+    ASSERT_TRUE(is_assignment_key(key));
+    auto link = make_dictionary_link(SITE, "Třída 7.A", TSV, key);
+    ASSERT_TRUE(std::holds_alternative<std::string>(link));
+    const std::string& text = std::get<std::string>(link);
+    EXPECT_LT(text.find("&ukol=" + key), link_data_offset(text));
+    auto read = read_dictionary_link(text);
+    ASSERT_TRUE(std::holds_alternative<LinkedDictionary>(read));
+    EXPECT_EQ(std::get<LinkedDictionary>(read).assignment, key);
+    EXPECT_EQ(std::get<LinkedDictionary>(read).tsv, TSV);
+    EXPECT_EQ(read_as_the_page(text).refusal, "");
+    auto plain = read_dictionary_link(made("Třída 7.A", TSV));
+    EXPECT_EQ(std::get<LinkedDictionary>(plain).assignment, "");
 }
 
 // Whoever inflated the stream says how it ended; the bounds come before the ending and the
@@ -216,15 +236,16 @@ TEST(LinkCodecTest, TheCheckHoldsTheBoundsTheEndingAndTheChecksum) {
 
 TEST(LinkCodecTest, PackingRefusesANameNoLinkCarriesAndALinkTooLong) {
     std::string link;
-    const std::optional<LinkError> named = pack_link(SITE, "a/b", NEWEST_LINK_PRESET, 0, "x", link);
+    const std::optional<LinkError> named =
+        pack_link(SITE, "a/b", NEWEST_LINK_PRESET, 0, "x", "", link);
     ASSERT_TRUE(named);
     EXPECT_TRUE(named->message.starts_with("\"a/b\" cannot be named in a link")) << named->message;
     // The longest stream a link holds, then one byte more: base32 grows by one or two characters.
     std::string stream;
-    while (!pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', link)) stream += 'x';
+    while (!pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', "", link)) stream += 'x';
     EXPECT_GE(link.size(), MAX_LINK_CHARS - 1);
     const std::optional<LinkError> too_long =
-        pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', link);
+        pack_link(SITE, "a", NEWEST_LINK_PRESET, 0, stream + 'x', "", link);
     ASSERT_TRUE(too_long);
     EXPECT_EQ(too_long->message, "the link would be " + std::to_string(link.size()) +
                                      " characters long, and chat programs and browsers carry "

@@ -33,7 +33,7 @@ struct Option {
     unsigned scope;
 };
 
-constexpr std::array<Option, 17> OPTIONS = {{
+constexpr std::array<Option, 18> OPTIONS = {{
     {"help", 'h', false, EVERY},
     {"version", 0, false, EVERY},
     {"quiet", 'q', false, EVERY},
@@ -48,6 +48,7 @@ constexpr std::array<Option, 17> OPTIONS = {{
     {"allow-empty", 0, false, IMPORT},
     {"site", 0, true, LINK},
     {"qr", 0, false, LINK},
+    {"assignment", 0, false, LINK},
     {"key", 0, true, RESULTS},
     {"list", 0, true, RESULTS},
     {"csv", 0, false, RESULTS},
@@ -110,6 +111,8 @@ std::optional<std::string> apply(const GivenOption& given, CommandLine& line) {
         line.link.site = given.value;
     else if (name == "qr")
         line.link.qr = true;
+    else if (name == "assignment")
+        line.link.assignment = true;
     else if (name == "key")
         line.results.keys.push_back(given.value);
     else if (name == "list")
@@ -203,7 +206,7 @@ std::string usage_text() {
               "       morvex-dict import [READING] [--allow-empty] FILE DICT\n"
               "       morvex-dict append [READING] FILE DICT\n"
               "       morvex-dict check DICT\n"
-              "       morvex-dict link [--site URL] [--qr] DICT\n"
+              "       morvex-dict link [--site URL] [--qr] [--assignment] DICT\n"
               "       morvex-dict results [--key KEY]... [--list DICT]... [--csv] LINK|FILE...\n"
               "       morvex-dict --help | --version\n"
               "\n"
@@ -246,10 +249,14 @@ std::string usage_text() {
               "      --site URL          link: the address the class opens morvex at\n"
               "                          (else $MORVEX_SITE)\n"
               "      --qr                link: draw the link's QR code below it\n"
+              "      --assignment        link: make the list an assignment, whose pupils'\n"
+              "                          results carry a MAC of its new random key; the\n"
+              "                          key is kept beside the dictionary, in DICT.ukol\n"
               "      --key KEY           results: an assignment's key; a result whose MAC\n"
               "                          holds for none of the keys is refused\n"
               "      --list DICT         results: the teacher's dictionary, which names the\n"
-              "                          verbs missed and refuses results of another list\n"
+              "                          verbs missed and refuses results of another list;\n"
+              "                          the keys of its assignments are taken from DICT.ukol\n"
               "      --csv               results: print CSV for Czech Excel (UTF-8 with a\n"
               "                          byte order mark, semicolons)\n"
               "  -q, --quiet             say nothing but what is wrong\n"

@@ -14,6 +14,7 @@
 
 #include "dictionary/file/crc32.hpp"
 #include "dictionary/file/verb_entry.hpp"
+#include "morvex-dict/assignment_keys.hpp"
 #include "morvex-dict/dictionary_check.hpp"
 #include "morvex-dict/file_access.hpp"
 #include "morvex-dict/file_kind.hpp"
@@ -22,7 +23,7 @@
 #include "morvex-dict/qr_drawing.hpp"
 #include "morvex-dict/result_table.hpp"
 #include "morvex-dict/terminal_window.hpp"
-#include "wordlist/base64url.hpp"
+#include "wordlist/base32.hpp"
 #include "wordlist/dictionary_link.hpp"
 #include "wordlist/dictionary_records.hpp"
 #include "wordlist/form_names.hpp"
@@ -415,10 +416,18 @@ int link_command(const std::string& name, const LinkOptions& options, std::ostre
     const std::vector<VerbEntry> records = whole_records(*bytes);
     const std::string site = site_or_placeholder(options.site, report);
     const std::string link_name = std::filesystem::path(dictionary).stem().string();
-    auto link = make_dictionary_link(site, link_name, tsv_text(records));
+    std::optional<std::string> key;
+    if (options.assignment && !(key = new_assignment_key()))
+        return report_failure(tr("the system gave no random bytes for the assignment's key"),
+                              report.err);
+    auto link = make_dictionary_link(site, link_name, tsv_text(records), key.value_or(""));
     if (const auto* error = std::get_if<LinkError>(&link))
         return report_failure(error->message, report.err);
     const std::string& text = std::get<std::string>(link);
+    // Kept before the link is shown, so that no pupil has a key the teacher lacks.
+    std::string keeping_error;
+    if (key && !keep_assignment_key(dictionary, *key, keeping_error))
+        return report_failure(keeping_error, report.err);
     std::string drawing;
     if (options.qr) {
         std::variant<std::string, QrError> drawn = fitting_drawing(text, report);
@@ -433,6 +442,11 @@ int link_command(const std::string& name, const LinkOptions& options, std::ostre
     say(report, Verbosity::verbose,
         fill(tr("{1}: {2} in a link of {3} characters"),
              {dictionary, verbs(records.size()), std::to_string(text.size())}));
+    if (key)
+        say(report, Verbosity::normal,
+            fill(tr("the assignment's key {1} is kept in {2}: results --list {3} checks "
+                    "the pupils' results with it"),
+                 {*key, assignment_keys_path(dictionary), name}));
     return DONE;
 }
 
@@ -488,17 +502,18 @@ int results_command(const std::vector<std::string>& sources, const ResultsOption
                     std::ostream& out, const Reporter& report) {
     std::vector<std::string> keys;
     for (const std::string& key : options.keys) {
-        std::optional<std::string> bytes = base64url_decode(key);
-        if (!bytes || bytes->empty())
+        if (!wordlist::is_assignment_key(key))
             return report_failure(fill(tr("{1} is no assignment's key"), {wordlist::quoted(key)}),
                                   report.err);
-        keys.push_back(std::move(*bytes));
+        keys.push_back(wordlist::base32_decode(key).value());
     }
     std::vector<TeacherList> lists;
     for (const std::string& name : options.lists) {
         std::optional<TeacherList> list = teacher_list(name, report);
         if (!list) return REFUSED;
         lists.push_back(std::move(*list));
+        for (const std::string& key : kept_assignment_keys(dictionary_path(name)))
+            keys.push_back(wordlist::base32_decode(key).value());
     }
     std::vector<std::string> links;
     for (const std::string& source : sources)

@@ -47,6 +47,8 @@ struct LinkOptions {
     // The address the class opens morvex at; empty for $MORVEX_SITE or a placeholder.
     std::string site;
     bool qr = false;
+    // The list made an assignment: the link carries a new key, kept beside the dictionary.
+    bool assignment = false;
 };
 
 // The address that hands the dictionary over on `out`, and with `qr` its QR code below it.
@@ -54,9 +56,10 @@ int link_command(const std::string& dictionary, const LinkOptions& options, std:
                  const Reporter& report);
 
 struct ResultsOptions {
-    // The assignments' keys, base64url as the teacher's link carries them.
+    // The assignments' keys, base32 as the teacher's link carries them.
     std::vector<std::string> keys;
-    // The teacher's dictionaries, which name the verbs missed and tell another list apart.
+    // The teacher's dictionaries, which name the verbs missed and tell another list apart; the
+    // keys kept beside them are taken too.
     std::vector<std::string> lists;
     bool csv = false;
 };

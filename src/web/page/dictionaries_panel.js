@@ -24,6 +24,19 @@ const READING = {
 
 const recordsOf = (name) => fileTree().readFile(name + ".slv");
 
+// The keys of the list's assignments, kept beside it as morvex-dict keeps them: one a line, the
+// newest last, which the pupil's result is signed with.
+function assignmentKeys(name) {
+  const kept = fileTree().readFile(name + ".ukol");
+  return kept ? new TextDecoder().decode(kept).split("\n").filter(Boolean) : [];
+}
+
+function keepAssignmentKey(name, key) {
+  const keys = assignmentKeys(name);
+  if (key && !keys.includes(key))
+    fileTree().writeFile(name + ".ukol", new TextEncoder().encode(keys.concat(key, "").join("\n")));
+}
+
 export function attachDictionariesPanel() {
   recordDrills();
   byId("import-file").addEventListener("change", (event) => {
@@ -126,7 +139,7 @@ async function importFile() {
 
 // The records under the name, asking before they replace a dictionary, with what came `from`
 // the file or the link.
-async function keep(name, records, from) {
+async function keep(name, records, from, assignment = "") {
   const count = records.length / RECORD_SIZE;
   const existing = recordsOf(name);
   const question = `Slovník ${name} už má ${verbs(existing && existing.length / RECORD_SIZE)}. Nahradit ho ${verbs(count, true)} ${from}?`;
@@ -134,6 +147,7 @@ async function keep(name, records, from) {
     return report("Slovník " + name + " zůstal, jak byl.", false);
   if (!menuWaits()) return report(NOT_NOW, true);
   fileTree().writeFile(name + ".slv", records);
+  keepAssignmentKey(name, assignment);
   await saveDictionaries();
   listNames();
   report("Slovník " + name + " je nahrán: " + verbs(count) + ".", false);
@@ -163,6 +177,7 @@ async function showResult() {
     "right": drill.right,
     "wrong": drill.wrong,
     "missed": drill.missed.map((verb) => verb.entry),
+    "key": assignmentKeys(drill.name).pop(),
   };
   const site = location.origin + location.pathname;
   (await lazily("results.js"))["showResult"](byId("result-box"), site, done);
@@ -175,7 +190,8 @@ async function showResults(opened) {
     "name": name,
     "tsv": exportTsv(name + ".slv").tsv,
   }));
-  (await lazily("results.js"))["showResults"](byId("class-box"), lists, opened);
+  const keys = dictionaryNames().flatMap(assignmentKeys);
+  (await lazily("results.js"))["showResults"](byId("class-box"), lists, opened, keys);
 }
 
 // The page opened with a link: its dictionary through the same reader, added only when the
@@ -194,7 +210,7 @@ async function openLink() {
         .join(", ");
   const question = `Přidat slovník ${link.name} z odkazu: ${verbs(made.records && made.records.length / RECORD_SIZE)} (${shown})?`;
   if (!made.refusal && (await ask(question, "Přidat", "Ne")))
-    await keep(link.name, made.records, "z odkazu");
+    await keep(link.name, made.records, "z odkazu", link.assignment);
   else
     report(
       "Slovník z odkazu nebyl přidán" + (made.refusal ? ":\n" + made.refusal : "."),
@@ -242,13 +258,22 @@ async function share() {
   const sharing = await lazily("share.js").catch(() => null);
   const deflated = sharing && (await sharing["linkDeflate"](tsv).catch(() => null));
   if (!deflated) return report("Sdílení se nepodařilo načíst.", true);
-  const made = assembleLink(location.origin + location.pathname, name, tsv, deflated);
+  const linked = (key) =>
+    assembleLink(location.origin + location.pathname, name, tsv, deflated, key);
+  const made = linked("");
   if (made.refusal) return report("Slovník " + name + " nelze sdílet: " + made.refusal, true);
+  // As an assignment, with a new key kept before the link is shown.
+  const assigned = async (key) => {
+    keepAssignmentKey(name, key);
+    await saveDictionaries();
+    return linked(key).link;
+  };
   sharing["showSharing"](
     byId("sharing"),
     name,
     verbs(recordsOf(name).length / RECORD_SIZE),
     made.link,
+    assigned,
   );
 }
 

@@ -26,13 +26,19 @@ export function exportTsv(path) {
   return refusal ? { refusal } : { tsv: takenBytes() };
 }
 
-// A link taken apart: its name, the site's file of the preset its list was deflated against
-// without ".tsv" ("" for a link of version 1) and its deflated list, or { refusal }.
+// A link taken apart: its name, its assignment's key ("" for none), the site's file of the
+// preset its list was deflated against without ".tsv" ("" for a link of version 1) and its
+// deflated list, or { refusal }.
 export function unpackLink(link) {
   const refusal = callText("morvex_link_unpack", link);
   if (refusal) return { refusal };
   const deflated = takenBytes();
-  return { name: callText("morvex_link_name"), preset: callText("morvex_link_preset"), deflated };
+  return {
+    name: callText("morvex_link_name"),
+    assignment: callText("morvex_link_assignment"),
+    preset: callText("morvex_link_preset"),
+    deflated,
+  };
 }
 
 // How the inflation of a link's list ended, as the program counts them.
@@ -47,13 +53,13 @@ export function checkInflated(tsv, ending) {
   return callText("morvex_link_check", tsv.length, ending);
 }
 
-// The link to `name` on `site` with its TSV and that deflated against the newest preset, or
-// { refusal }.
-export function assembleLink(site, name, tsv, deflated) {
+// The link to `name` on `site` with its TSV and that deflated against the newest preset, as the
+// assignment of the key `assignment` unless it is "", or { refusal }.
+export function assembleLink(site, name, tsv, deflated, assignment) {
   const both = new Uint8Array(tsv.length + deflated.length);
   both.set(tsv);
   both.set(deflated, tsv.length);
   giveBytes(both);
-  const refusal = callText("morvex_link_make", site, name, tsv.length, deflated.length);
+  const refusal = callText("morvex_link_make", site, name, assignment, tsv.length, deflated.length);
   return refusal ? { refusal } : { link: new TextDecoder().decode(takenBytes()) };
 }

@@ -56,7 +56,7 @@ function behindPreset(preset, stream) {
   return [Uint8Array.of(0, size & 255, size >> 8, ~size & 255, (~size >> 8) & 255), preset, stream];
 }
 
-// The name and the TSV bytes a link carries, or { problem }, in Czech. The name is one the
+// The name, the TSV bytes and the assignment's key a link carries, or { problem }, in Czech. The name is one the
 // program's name prompt can type, as every dictionary's in the page.
 export async function linkedDictionary(link) {
   const unpacked = unpackLink(link);
@@ -73,5 +73,5 @@ export async function linkedDictionary(link) {
   );
   const tsv = inflated.bytes.slice(against.length);
   const problem = checkInflated(tsv, inflated.ending);
-  return problem ? { problem } : { name: unpacked.name, tsv };
+  return problem ? { problem } : { name: unpacked.name, tsv, assignment: unpacked.assignment };
 }

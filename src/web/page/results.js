@@ -2,6 +2,7 @@
 // pupil's result of the last drill as a link to copy, share or show as a QR code; and the
 // teacher's table of the results pasted or opened, with its CSV. Everything stays on the device:
 // the page sends nothing, the pupil sends the link.
+import { assignmentKeyBytes } from "./assignment_key.js";
 import { crc32 } from "./crc32.js";
 import { RESULT_PREFIX } from "./result_codec.js";
 import { signedResultText } from "./result_mac.js";
@@ -70,8 +71,9 @@ export function showResult(box, site, given) {
       pupil: name,
       list: done.list,
     };
-    // The assignment's key comes with the teacher's link; without it the result goes unsigned.
-    showLink(shown, site + (await signedResultText(result, given["key"] || null)), name);
+    // The assignment's key came with the teacher's link; without it the result goes unsigned.
+    const key = given["key"] ? assignmentKeyBytes(given["key"]) : null;
+    showLink(shown, site + (await signedResultText(result, key)), name);
   };
   box["replaceChildren"](
     element("label", { textContent: "Jméno žáka " }, [pupil]),
@@ -124,12 +126,8 @@ function teacherList(given) {
 
 const entriesOf = (tsv) => tsv.filter((byte) => byte === 10).length;
 
-function fromBase64url(text) {
-  const binary = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
-  return Uint8Array.from(binary, (character) => character.charCodeAt(0));
-}
-
-// The teacher's keys, one a line in base64url; a line that is none is left out, and said.
+// The teacher's keys, one a line as the links carry them; a line that is none is left out, and
+// said.
 function keysOf(text) {
   const keys = [];
   const bad = [];
@@ -137,11 +135,9 @@ function keysOf(text) {
     .split(/\r?\n/)
     .map((part) => part.trim())
     .filter(Boolean)) {
-    try {
-      keys.push(fromBase64url(line));
-    } catch {
-      bad.push(line);
-    }
+    const key = assignmentKeyBytes(line);
+    if (key) keys.push(key);
+    else bad.push(line);
   }
   return { keys, bad };
 }
@@ -174,19 +170,20 @@ function download(text) {
 }
 
 // Into `box`: the teacher's table of the results pasted (with `opened`, a result link the page was
-// opened with, already in), judged against the teacher's dictionaries `given` ([{ name, tsv }]).
-export function showResults(box, given, opened = "") {
+// opened with, already in), judged against the teacher's dictionaries `given` ([{ name, tsv }])
+// and the keys of the assignments made of them, `kept`, and those typed in.
+export function showResults(box, given, opened = "", kept = []) {
   const lists = given.map(teacherList);
   const links = element("textarea", { id: "results-links", rows: 4, value: opened });
   links.setAttribute("aria-label", "Odkazy s výsledky, jeden na řádek");
   links.style.width = "100%";
   const keys = element("textarea", { id: "results-keys", rows: 2 });
-  keys.setAttribute("aria-label", "Klíče zadání, jeden na řádek (nepovinné)");
+  keys.setAttribute("aria-label", "Další klíče zadání, jeden na řádek (nepovinné)");
   keys.style.width = "100%";
   const shown = element("div", { id: "results-table" });
   const show = async () => {
-    const { keys: given, bad } = keysOf(keys.value);
-    const judged = await judgedResults(links.value, lists, given);
+    const { keys: typed, bad } = keysOf(kept.concat(keys.value).join("\n"));
+    const judged = await judgedResults(links.value, lists, typed);
     const csv = tableCsv(judged);
     shown["replaceChildren"](
       element("p", {
@@ -202,7 +199,11 @@ export function showResults(box, given, opened = "") {
   box["replaceChildren"](
     element("p", { textContent: "Vložte odkazy s výsledky žáků, jeden na řádek:" }),
     links,
-    element("p", { textContent: "Klíče zadání, jeden na řádek (nepovinné):" }),
+    element("p", {
+      textContent:
+        "Klíče úkolů sdílených z této stránky se berou samy. Další klíče zadání (z jiného " +
+        "zařízení nebo z morvex-dict link --assignment), jeden na řádek (nepovinné):",
+    }),
     keys,
     button("Ukázat tabulku", show),
     element("p", {

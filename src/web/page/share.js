@@ -8,6 +8,8 @@
 import { deflateRaw } from "pako/lib/deflate.js";
 import qrcode from "qrcode-generator";
 
+import { newAssignmentKey } from "./assignment_key.js";
+
 // A phone's camera at the back of a classroom reads a projected code up to this version: beyond
 // it a module falls under 2.5 of the camera's pixels. Up to the largest, the code is drawn with a
 // warning; beyond it no phone reads it across the room. morvex-dict link --qr draws the same.
@@ -87,8 +89,28 @@ function button(id, text, click) {
   return made;
 }
 
-// Into `box`: the link to the dictionary `name` of `count` verbs, its buttons and its code.
-export function showSharing(box, name, count, link) {
+// "jako úkol": the link made anew as an assignment's, with a new key that `assigned(key)` keeps
+// and makes the link of; unticked, the plain link `plain` again.
+function assignmentChoice(box, name, count, plain, assigned, ticked) {
+  const tick = element("input", { id: "share-assignment", type: "checkbox", checked: ticked });
+  tick.addEventListener("change", async () => {
+    const link = tick.checked ? await assigned(newAssignmentKey()) : plain;
+    showSharing(box, name, count, plain, assigned, tick.checked, link);
+  });
+  const label = element("label", { textContent: " jako úkol" });
+  label.prepend(tick);
+  if (!ticked) return [label];
+  const note = element("p", {
+    id: "share-assignment-note",
+    textContent:
+      "Odkaz nese nový klíč zadání, uložený u slovníku: výsledky žáků z něj Výsledky třídy ověří.",
+  });
+  return [label, note];
+}
+
+// Into `box`: the link to the dictionary `name` of `count` verbs, its buttons and its code, and
+// the choice to hand it over as an assignment (`link` the assignment's when `ticked`).
+export function showSharing(box, name, count, plain, assigned, ticked = false, link = plain) {
   const status = element("p", { id: "share-status" });
   status.setAttribute("role", "status");
   const field = element("input", { id: "share-link", type: "text", readOnly: true, value: link });
@@ -97,6 +119,7 @@ export function showSharing(box, name, count, link) {
   const parts = [
     element("p", { textContent: `Odkaz na slovník ${name} (${count}, ${link.length} znaků):` }),
     field,
+    ...assignmentChoice(box, name, count, plain, assigned, ticked),
     button("share-copy", "Kopírovat odkaz", () => copy(link, field, status)),
   ];
   const shared = { title: "Slovník " + name, url: link };

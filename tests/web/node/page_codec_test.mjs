@@ -8,6 +8,7 @@ import fs from "node:fs";
 import { before, describe, test } from "node:test";
 
 import { deflateRaw } from "../../../src/web/tools/node_modules/pako/dist/pako.esm.mjs";
+import { newAssignmentKey } from "../../../src/web/page/assignment_key.js";
 
 const MODULE = process.env.MORVEX_PAGE_CODEC;
 const SITE = "https://morvex.test/trida/";
@@ -136,12 +137,13 @@ describe(
       ({ call, input, output } = pageCalls(codec));
     });
 
-    async function makeLink(name, tsv) {
+    async function makeLink(name, tsv, assignment = "") {
       const deflated = deflateRaw(tsv, { dictionary: sitePreset("TuLo") });
       const refusal = call(
         "morvex_link_make",
         SITE,
         name,
+        assignment,
         input(tsv, deflated) - deflated.length,
         deflated.length,
       );
@@ -152,13 +154,14 @@ describe(
       const refusal = call("morvex_link_unpack", link);
       if (refusal) return { refusal };
       const name = call("morvex_link_name");
+      const assignment = call("morvex_link_assignment");
       const file = call("morvex_link_preset");
       const preset = file ? sitePreset(file) : Buffer.alloc(0);
       const stream = file ? behindPreset(preset, output()) : output();
       const limit = codec._morvex_link_inflate_limit() + preset.length;
       const { bytes, ending } = await inflated(stream, limit);
       const tsv = bytes.subarray(preset.length);
-      return { refusal: call("morvex_link_check", input(tsv), ending), name, tsv };
+      return { refusal: call("morvex_link_check", input(tsv), ending), name, tsv, assignment };
     }
 
     test("a link made around pako's deflate is morvex-dict's and reads back", async () => {
@@ -176,6 +179,21 @@ describe(
         (await makeLink("Třída 7.A", utf8(MORVEX_DICT_EXPORT))).link,
         MORVEX_DICT_LINK_V2,
       );
+    });
+
+    test("an assignment's key goes into the link before its data and comes back with it", async () => {
+      const key = newAssignmentKey();
+      const made = await makeLink("Třída 7.A", utf8(MORVEX_DICT_EXPORT), key);
+      assert.equal(made.link, MORVEX_DICT_LINK_V2.replace("&v2=", `&ukol=${key}&v2=`));
+      const read = await readLink(made.link);
+      assert.deepEqual([read.refusal, read.assignment], ["", key]);
+      assert.equal((await readLink(MORVEX_DICT_LINK_V2)).assignment, "");
+      for (const bad of [key.slice(1), key + "A", key.toLowerCase(), ""])
+        assert.equal(
+          (await readLink(MORVEX_DICT_LINK_V2.replace("&v2=", `&ukol=${bad}&v2=`))).refusal,
+          DAMAGED,
+          bad,
+        );
     });
 
     test("links morvex-dict made, of either version, read the page's way to what it exports", async () => {

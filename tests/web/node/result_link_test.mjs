@@ -12,6 +12,7 @@ import path from "node:path";
 import { test } from "node:test";
 import zlib from "node:zlib";
 
+import { assignmentKeyBytes } from "../../../src/web/page/assignment_key.js";
 import { crc32 } from "../../../src/web/page/crc32.js";
 import {
   FORMAT,
@@ -245,6 +246,12 @@ test(
     const dictionary = path.join(directory, "7.A lekce 3");
     execFileSync(MORVEX_DICT, ["import", "-q", path.join(directory, "list.tsv"), dictionary]);
     const tsv = execFileSync(MORVEX_DICT, ["export", dictionary]);
+    // The assignment's key as morvex-dict made it, kept beside the list, and read by the page.
+    const assigned = dictTool(["link", "--assignment", "--site", SITE, dictionary]);
+    assert.equal(assigned.status, 0);
+    const keyText = /&ukol=([A-Z2-7]{16})&v2=/.exec(assigned.out.toString())[1];
+    assert.equal(fs.readFileSync(dictionary + ".ukol", "utf8"), keyText + "\n");
+    const key = assignmentKeyBytes(keyText);
     const lists = [
       {
         name: "7.A lekce 3",
@@ -255,8 +262,8 @@ test(
           .map((line) => line.split("\t")[0]),
       },
     ];
-    const made = (changes, key = KEY) =>
-      signedResultText(result(Object.assign({ crc: lists[0].crc }, changes)), key);
+    const made = (changes, signedWith = key) =>
+      signedResultText(result(Object.assign({ crc: lists[0].crc }, changes)), signedWith);
     const links = [
       SITE + (await made({ pupil: "Řehoř Šťastný", missed: [1, 2, 3] })),
       SITE + (await made({ pupil: 'Jana; "Jí"', missed: [2, 40], kind: 4 })),
@@ -268,13 +275,9 @@ test(
     ];
     const file = path.join(directory, "vysledky.txt");
     fs.writeFileSync(file, links.slice(1).join("\r\n") + "\n\n");
-    const key = btoa(String.fromCharCode(...KEY))
-      .replace(/\+/g, "-")
-      .replace(/\//g, "_")
-      .replace(/=+$/, "");
-    const tool = dictTool(["results", "--csv", "--key", key, "--list", dictionary, links[0], file]);
+    const tool = dictTool(["results", "--csv", "--list", dictionary, links[0], file]);
     assert.equal(tool.status, 1, "refused results give status 1");
-    const page = tableCsv(await judgedResults(links.join("\n"), lists, [KEY]));
+    const page = tableCsv(await judgedResults(links.join("\n"), lists, [key]));
     assert.equal(tool.out.toString(), page);
     assert.match(page, /Řehoř Šťastný;7\.A lekce 3;.*;česky;37;4;verb1, verb2, verb3;ověřený/);
 
