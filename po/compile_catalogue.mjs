@@ -1,21 +1,20 @@
-// Turns a gettext catalogue into a C++ table of the messages, for a build without gettext:
-//   node compile_catalogue.mjs <language>.po <output>.cpp <source> ...
-// Only the messages the given sources hold are taken, so that a build with part of the tool
-// carries no other. The table's plural forms follow Czech's rule: another rule is refused.
+// Turns a gettext catalogue into a C++ header of its messages, for a build without gettext:
+//   node compile_catalogue.mjs <language>.po <output>.hpp
+// The program looks its messages up in the header as it compiles (wordlist/compiled_messages.hpp)
+// and keeps only the translations it names. The table's plural forms follow Czech's rule: another
+// rule is refused.
 import fs from "node:fs";
 
 const CZECH_PLURALS = "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;";
 
-const [source, output, ...programSources] = process.argv.slice(2);
+const [source, output] = process.argv.slice(2);
 
-// A literal's text; other escapes than the catalogue's are left as they stand (a message never
-// holds them), unless `strict`.
-function unescape(text, strict = true) {
+// A literal's text, of the escapes the catalogue has.
+function unescape(text) {
   const escapes = { n: "\n", t: "\t", '"': '"', "\\": "\\" };
   return text.replace(/\\(.)/g, (escape, character) => {
     if (character in escapes) return escapes[character];
-    if (strict) throw new Error(`${source}: unknown escape \\${character}`);
-    return escape;
+    throw new Error(`${source}: unknown escape \\${character}`);
   });
 }
 
@@ -38,20 +37,6 @@ function entries(text) {
   return found;
 }
 
-// Every string literal of the sources, adjacent literals joined as the compiler joins them.
-function literalsOf(files) {
-  const found = new Set();
-  for (const file of files) {
-    const text = fs.readFileSync(file, "utf8");
-    for (const run of text.matchAll(/"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*/g)) {
-      const parts = run[0].match(/"(?:[^"\\\n]|\\.)*"/g);
-      found.add(parts.map((part) => unescape(part.slice(1, -1), false)).join(""));
-    }
-  }
-  return found;
-}
-
-const used = literalsOf(programSources);
 const all = entries(fs.readFileSync(source, "utf8"));
 const header = all.find((entry) => entry.msgid === "");
 if (!header || !header.msgstr.includes(`Plural-Forms: ${CZECH_PLURALS}`)) {
@@ -61,20 +46,22 @@ if (!header || !header.msgstr.includes(`Plural-Forms: ${CZECH_PLURALS}`)) {
 
 const literal = (text) => (text === undefined || text === "" ? "nullptr" : JSON.stringify(text));
 const rows = all
-  .filter((entry) => entry.msgid !== "" && used.has(entry.msgid))
+  .filter((entry) => entry.msgid !== "")
   .map((entry) => {
-    const forms = entry.msgid_plural !== undefined
-      ? [0, 1, 2].map((form) => entry[`msgstr[${form}]`])
-      : [entry.msgstr];
-    return `    {${literal(entry.msgid)}, {${forms.map(literal).join(", ")}}},`;
+    const forms =
+      entry.msgid_plural !== undefined
+        ? [0, 1, 2].map((form) => entry[`msgstr[${form}]`])
+        : [entry.msgstr];
+    const plural = JSON.stringify(entry.msgid_plural ?? "");
+    return `    {${JSON.stringify(entry.msgid)}, ${plural}, {${forms.map(literal).join(", ")}}},`;
   });
 
 fs.writeFileSync(
   output,
   `// Made by compile_catalogue.mjs from ${source.split("/").pop()}; not to be edited.\n` +
+    `#pragma once\n\n` +
     `#include "wordlist/compiled_catalogue.hpp"\n\n` +
     `namespace morvex::wordlist {\n\n` +
-    `extern const CompiledMessage COMPILED_CATALOGUE[] = {\n${rows.join("\n")}\n};\n` +
-    `extern const std::size_t COMPILED_CATALOGUE_SIZE = ${rows.length};\n\n` +
+    `inline constexpr CompiledMessage CZECH_CATALOGUE[] = {\n${rows.join("\n")}\n};\n\n` +
     `} // namespace morvex::wordlist\n`,
 );

@@ -2,6 +2,7 @@
 #include "wordlist/field_text.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "console/cp852.hpp"
@@ -334,7 +335,7 @@ StoredField store_field(VerbForm form, FieldChars text, std::size_t line) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const TextChar c = text[i];
         if (!is_unicode_space(c.code)) continue;
-        const char* where = nullptr;
+        std::optional<Message> where;
         if (i == 0)
             where = untranslated("{1} starts with {2}, which looks like a blank but is not "
                                  "the blank a learner types: remove it");
@@ -344,9 +345,9 @@ StoredField store_field(VerbForm form, FieldChars text, std::size_t line) {
         else if (is_blank(text[i - 1].code) || is_blank(text[i + 1].code))
             where = untranslated("{1} holds {2} beside a blank, which looks like a blank but is "
                                  "not the blank a learner types: remove it");
-        if (where != nullptr) {
+        if (where) {
             stored.problem =
-                problem_at(c, fill(tr(where), {subject(form, text), describe_character(c.code)}));
+                problem_at(c, fill(tr(*where), {subject(form, text), describe_character(c.code)}));
             return stored;
         }
     }

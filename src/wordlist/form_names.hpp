@@ -9,7 +9,7 @@
 
 namespace morvex::wordlist {
 
-inline constexpr std::array<const char*, 4> FORM_NAMES = {
+inline constexpr std::array<Message, 4> FORM_NAMES = {
     untranslated("base form"), untranslated("Czech form"), untranslated("past simple"),
     untranslated("past participle")};
 

@@ -301,16 +301,25 @@ describe(
           /^neznámá volba čtení „.*“\n$/,
           options,
         );
-      // A line one form short, its fields split as named or as the content shows.
-      const short = utf8("go;jít;went\n");
-      assert.match(
-        call("morvex_import", input(short), 1, "separator=comma"),
-        /^řádek 1: 1 pole, čekána 4 oddělená čárkami/,
-      );
-      assert.match(
-        call("morvex_import", input(short), 1, ""),
-        /^řádek 1: 3 pole, čekána 4 oddělená středníky/,
-      );
+      // Lines of too few or too many fields, split as named or as the content shows, counted in
+      // each of Czech's three forms; a form too long, and one ending in a no-break space, named.
+      const refusals = [
+        ["go;jít;went\n", "separator=comma", /^řádek 1: 1 pole, čekána 4 oddělená čárkami/],
+        ["go;jít;went\n", "", /^řádek 1: 3 pole, čekána 4 oddělená středníky/],
+        ["go;jít;went;gone;x;y\n", "", /^řádek 1: 6 polí, čekána 4 oddělená středníky/],
+        [
+          "go;jít;went;gonegonegonegone\n",
+          "",
+          /^řádek 1: příčestí minulé „gonegonegonegone“ má 16 znaků, vejde se nejvýš 12\n$/,
+        ],
+        [
+          "go;jít;went\u00a0;gone\n",
+          "",
+          /^řádek 1: minulý čas „went\u00a0“ končí znakem U\+00A0, který vypadá jako mezera/,
+        ],
+      ];
+      for (const [line, options, refusal] of refusals)
+        assert.match(call("morvex_import", input(utf8(line)), 1, options), refusal, line);
     });
 
     test("a dictionary's records are taken whole, and written back as morvex-dict exports them", () => {
