@@ -96,7 +96,8 @@ web-run: web
 web-bench: deps-test deps-bench deps-web-bench web
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS) --target morvex-bench
-	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
+	MORVEX_WEB_SITE=$(abspath $(WEB_DIR)) MORVEX_SCREEN_FONT=$(abspath build/web-cmake)/src/web/font.bin \
+	    MORVEX_NATIVE_BENCH=$(abspath $(BENCH_DIR))/tools/bench/morvex-bench \
 	    MORVEX_WEB_SITE_BEFORE=$(if $(BEFORE),$(abspath $(BEFORE))) node tests/web/site_bench.mjs
 
 # The generated sources written anew by their generators; a test fails while they differ.

@@ -15,6 +15,8 @@ import { SITE, launchBrowser, openSite, scratchDirectory, waitForKeyWait } from 
 
 const REFERENCE_PAGE = fileURLToPath(new URL("reference_page/", import.meta.url));
 const SITE_BEFORE = process.env.MORVEX_WEB_SITE_BEFORE;
+// The site's font, which the build writes beside the page's script, for the yardsticks.
+const SCREEN_FONT = process.env.MORVEX_SCREEN_FONT;
 // The earlier site is in a folder of the served one, as a site under a path of its host is.
 const BEFORE_PATH = "before/";
 const LOADS = 7;
@@ -61,6 +63,7 @@ async function bothPages() {
   server.url = `http://127.0.0.1:${server.address().port}/`;
   server.folder = folder;
   fs.writeFileSync(path.join(folder, "cells.bin"), await menuCells(server.url));
+  fs.copyFileSync(SCREEN_FONT, path.join(folder, "font.bin"));
   if (SITE_BEFORE) fs.cpSync(SITE_BEFORE, path.join(folder, BEFORE_PATH), { recursive: true });
   return server;
 }

@@ -10,6 +10,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
+  SCREEN_FONT,
   SITE,
   assertScreensMatch,
   closedAfter,
@@ -45,7 +46,7 @@ const PHONE_PORTRAIT = windowNamed("phone portrait");
 const PHONES = WINDOWS.filter((window) => window.name.startsWith("phone"));
 // The same phone turned a quarter.
 const turned = (window) => ({ ...window, width: window.height, height: window.width });
-const FONT = fs.readFileSync(path.join(SITE ?? "", "font.bin"));
+const FONT = fs.readFileSync(SCREEN_FONT);
 
 let server;
 let browser;

@@ -9,6 +9,7 @@ import zlib from "node:zlib";
 import {
   COLUMNS,
   ROWS,
+  SCREEN_FONT,
   SITE,
   assertScreensMatch,
   closedAfter,
@@ -18,6 +19,7 @@ import {
   launchBrowser,
   openSite,
   pageState,
+  referenceRun,
   scratchDirectory,
   sendKey,
   startSite,
@@ -121,6 +123,33 @@ describe("the screens are the terminal edition's", () => {
     assert.equal(state.ended, 0);
   });
 
+  // The page draws the program's first frame as the build took it before the program has loaded;
+  // here the program never loads, and the frame is still the terminal edition's menu, cell for cell.
+  test("before the program has loaded, the page shows its first frame", async (t) => {
+    const page = closedAfter(t, await browser.newPage());
+    await page.evaluateOnNewDocument(() => {
+      const never = () => new Promise(() => {});
+      Object.assign(WebAssembly, { instantiateStreaming: never, instantiate: never });
+    });
+    await page.goto(server.url, { waitUntil: "load" });
+    await waitInPage(
+      page,
+      "the first frame",
+      () => window.morvexPage.timings().firstFrame !== null,
+    );
+    const shown = await page.evaluate(() => ({
+      cells: Array.from(window.morvexPage.cells()),
+      cursor: window.morvexPage.cursor(),
+      frames: window.morvexPage.frames(),
+    }));
+    const [menu] = referenceRun([]).frames;
+    assert.deepEqual(shown.cursor, menu.cursor);
+    assert.equal(shown.frames, 0, "no frame of the program's yet");
+    assert.deepEqual(shown.cells, Array.from(menu.cells), "the menu's cells");
+    const canvas = await page.$eval("#screen", (screen) => [screen.width, screen.height]);
+    assert.ok(canvas[0] >= 640 && canvas[1] >= 400, `the view is laid out: ${canvas}`);
+  });
+
   test("a cursor key at the menu gives its two codes: 0, then the scan code 'H' of Up", async (t) => {
     await scenario(t, CURSOR_KEYS);
   });
@@ -222,7 +251,7 @@ describe("the screens are the terminal edition's", () => {
 
 // The font the page draws with, 16 bytes a glyph in code page 852 order.
 function readFontFile() {
-  return new Uint8Array(fs.readFileSync(path.join(SITE, "font.bin")));
+  return new Uint8Array(fs.readFileSync(SCREEN_FONT));
 }
 
 // The glyph a Linux console font gives a code point, by its own Unicode table.

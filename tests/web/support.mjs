@@ -15,6 +15,8 @@ import { serve } from "../../src/web/tools/serve.mjs";
 import { WAIT_LIMIT_MS, waitFor } from "./waits.mjs";
 
 export const SITE = process.env.MORVEX_WEB_SITE;
+// The screen font, 16 bytes a glyph in code page 852 order, which the build puts in the page.
+export const SCREEN_FONT = process.env.MORVEX_SCREEN_FONT;
 const REFERENCE_FRAMES = process.env.MORVEX_REFERENCE_FRAMES;
 export const STARTER_DICTIONARY = process.env.STARTER_DICTIONARY;
 const CHROMIUM = process.env.CHROMIUM || "/usr/lib/chromium/chromium";

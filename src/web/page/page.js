@@ -7,7 +7,7 @@ import { allSaved } from "./file_store.js";
 import { attachKeys, keys } from "./keys.js";
 import { showMessage } from "./messages.js";
 import { menuWaits, state, update } from "./page_state.js";
-import { holdStart, host } from "./program.js";
+import { host } from "./program.js";
 import { programEvents } from "./program_events.js";
 import { screen, screenReadBack, timing } from "./screen.js";
 import { speaker } from "./speaker.js";
@@ -110,22 +110,19 @@ host(
   },
 );
 
-// Once emscripten's code below has been read, which starts fetching the program and holds the
-// files and the run's dependencies: the view laid out (still before the first paint that shows the
-// screen, so that nothing of the page moves as it starts), and the dictionaries and the font
-// loaded while the program's code compiles. The dictionaries' button, hidden while no script runs,
-// is shown with them.
-Promise.resolve().then(() => {
-  if (!WEBASSEMBLY) return;
+// At once, before emscripten's code below is read: the view laid out (before the first paint
+// that shows the screen, so that nothing of the page moves as it starts) with the program's first
+// frame in it. The dictionaries' button, hidden while no script runs, is shown with it.
+if (WEBASSEMBLY) {
   byId("tools-open").hidden = false;
   screen.attach();
+  screen.drawFirstFrame();
+}
+
+// Once emscripten's code has been read, which starts fetching the program and holds the files:
+// the dictionaries loaded while the program's code compiles.
+Promise.resolve().then(() => {
+  if (!WEBASSEMBLY) return;
   attachPage();
   loadDictionaries();
-  holdStart(
-    "morvex-font",
-    fetch("font.bin")
-      .then((response) => response.arrayBuffer())
-      .then((bytes) => screen.useFont(new Uint8Array(bytes)))
-      .catch(() => showMessage("Písmo obrazovky se nepodařilo načíst.")),
-  );
 });

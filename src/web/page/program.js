@@ -1,8 +1,7 @@
 // The program as the page reaches it: the one module that names what emscripten's code defines
 // around the page's (the build puts the page before it, in one script), so that every other
 // module imports what it uses. In node, the tests define the same names from the program's codec.
-/* global Module, HEAPU8, UTF8ToString, allocateUTF8OnStack, stackSave, stackRestore */
-/* global addRunDependency, removeRunDependency, FILE_TREE */
+/* global Module, HEAPU8, UTF8ToString, allocateUTF8OnStack, stackSave, stackRestore, FILE_TREE */
 
 // The program's file tree (web_files.js), which the page loads, saves and reads whole files of.
 export const fileTree = () => FILE_TREE;
@@ -18,12 +17,6 @@ export function host({ screen, keys, audio, events, finish }, runtime) {
   Module["onRuntimeInitialized"] = runtime.started;
   Module["onAbort"] = runtime.aborted;
   Module["print"] = Module["printErr"] = () => {};
-}
-
-// Holds the program's start until `promise` settles.
-export function holdStart(name, promise) {
-  addRunDependency(name);
-  promise.finally(() => removeRunDependency(name));
 }
 
 // Calls one of the program's exported functions that answers with a number.

@@ -1,6 +1,8 @@
 // The screen the learner sees and hears: each frame the program shows drawn (screen_raster.js),
 // kept in view (screen_fit.js), and given as words to a screen reader, as rows to browse and as
 // what it is to say of the frame (reader.js).
+// The font and the program's first frame, which the build puts before the page's script.
+/* global SCREEN_FONT, FIRST_FRAME */
 import { byId } from "./dom.js";
 import { state, update } from "./page_state.js";
 import { cp852Byte, glyph } from "./program.js";
@@ -22,6 +24,8 @@ function timeFrame() {
   if (timing.keyAt !== null) timing.keyToFrame.push(now - timing.keyAt);
   timing.keyAt = null;
 }
+
+const hexBytes = (text) => Uint8Array.from(text.match(/../g), (pair) => parseInt(pair, 16));
 
 // A row of the screen as the characters it shows.
 function rowText(row) {
@@ -56,15 +60,22 @@ export const screen = {
     glyphs = Array.from({ length: 256 }, (_, byte) => glyph(byte));
   },
 
-  useFont(font) {
-    raster.font = font;
+  // The program's first frame as the build took it, drawn as soon as the view is laid out: the
+  // program, which takes longer to load, shows the same cells, so its own first frame changes
+  // nothing on the screen.
+  drawFirstFrame() {
+    raster.font = hexBytes(SCREEN_FONT);
+    raster.draw(hexBytes(FIRST_FRAME.cells), FIRST_FRAME.column, FIRST_FRAME.row);
+    timeFrame();
   },
 
   // Called by the program each time it is about to wait, with the grid as byte and colour pairs.
   // The rows as words for a screen reader to browse: one whose colours alone changed keeps its
   // text. What it is to hear of the frame the reader says.
   show(cells, column, row) {
-    const changedRows = raster.draw(cells, column, row);
+    const drawnRows = raster.draw(cells, column, row);
+    // The rows' words come with the program's first frame, the glyphs with the program.
+    const changedRows = state.frames ? drawnRows : rowsText.keys();
     fit.followCursor();
     const rows = Array.from({ length: ROWS }, (_, index) => rowText(index));
     const words = reader.frame(rows, row);

@@ -1,12 +1,14 @@
 // Builds the screen font: an 8 x 16 glyph for each code page 852 byte, 4096 bytes in byte order,
 // from the VGA fonts of Debian's console-setup-linux, both drawn from u_vga16. Lat2-VGA16 has the
 // Latin-2 letters, but draws the double box lines with the single ones' glyphs; FullCyrSlav-VGA16
-// has the double lines and the PC's glyphs for the control bytes.
-//   node build_font.mjs CP852_HEADER OUTPUT FONT.psf.gz...
+// has the double lines and the PC's glyphs for the control bytes. The font goes into a script the
+// page's is put behind, in hexadecimal (which gzip packs closer than base64), so that the page
+// draws with it before anything else has loaded; and as bytes for the tests and the figures.
+//   node build_font.mjs CP852_HEADER SCRIPT BYTES FONT.psf.gz...
 import fs from "node:fs";
 import zlib from "node:zlib";
 
-const [header, output, ...fonts] = process.argv.slice(2);
+const [header, script, output, ...fonts] = process.argv.slice(2);
 
 // The code page as the program itself defines it: the 256 code points of CP852_GLYPHS.
 const table = fs.readFileSync(header, "utf8").match(/CP852_GLYPHS = \{([^}]*)\}/);
@@ -74,3 +76,4 @@ codes.forEach((code, byte) => {
   glyph.copy(font, byte * 16);
 });
 fs.writeFileSync(output, font);
+fs.writeFileSync(script, `var SCREEN_FONT = "${font.toString("hex")}";\n`);
