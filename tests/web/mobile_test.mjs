@@ -6,12 +6,10 @@
 // nothing.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
   SCREEN_FONT,
-  SITE,
   assertScreensMatch,
   closedAfter,
   definePixelReader,

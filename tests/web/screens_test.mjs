@@ -2,7 +2,6 @@
 // scenarios, and how the page draws them: glyphs, colours, blink and the text layer.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import zlib from "node:zlib";
 
@@ -10,7 +9,6 @@ import {
   COLUMNS,
   ROWS,
   SCREEN_FONT,
-  SITE,
   assertScreensMatch,
   closedAfter,
   definePixelReader,
