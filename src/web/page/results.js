@@ -185,6 +185,8 @@ export function showResults(box, given, opened = "", kept = []) {
     const { keys: typed, bad } = keysOf(kept.concat(keys.value).join("\n"));
     const judged = await judgedResults(links.value, lists, typed);
     const csv = tableCsv(judged);
+    // The table's eight columns want more room than the panel's usual width.
+    box.closest("section").style.width = "min(100%, 64em)";
     shown["replaceChildren"](
       element("p", {
         textContent:
