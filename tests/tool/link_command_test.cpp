@@ -142,6 +142,31 @@ TEST_F(LinkCommandTest, ACutOrForeignLinkChangesNothing) {
     }
 }
 
+// Each assignment's key is in its link and kept beside the list, newest last, before the link is
+// shown; a file of keys that cannot be read whole is left as it was, and no link is given.
+TEST_F(LinkCommandTest, AnAssignmentsKeyIsKeptBesideTheListBeforeItsLinkIsShown) {
+    linked("7A", VERBS);
+    std::string kept;
+    for (int assignment = 0; assignment < 2; ++assignment) {
+        const ToolRun run = run_tool({"link", "--assignment", "--site", SITE, path("7A")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t at = run.out.find("&ukol=") + 6;
+        ASSERT_NE(at, std::string::npos + 6) << run.out;
+        kept += run.out.substr(at, 16) + "\n";
+        EXPECT_EQ(read_bytes(path("7A.ukol")), kept);
+    }
+    const std::string too_many(2 << 20, 'A');
+    write_bytes(path("7A.ukol"), too_many);
+    const ToolRun refused = run_tool({"link", "--assignment", "--site", SITE, path("7A")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("7A.ukol"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_bytes(path("7A.ukol")), too_many);
+    const ToolRun results = run_tool({"results", "--list", path("7A"), "#vysledek=AA"});
+    EXPECT_NE(results.status, 0);
+    EXPECT_NE(results.err.find("7A.ukol"), std::string::npos) << results.err;
+}
+
 TEST_F(LinkCommandTest, AListTooLargeIsRefusedWithTheReason) {
     // Verbs at random: no compression helps, as with a long list of long words.
     std::string many;

@@ -1,7 +1,8 @@
 #include "morvex-dict/assignment_keys.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/random.h>
 
@@ -14,14 +15,18 @@ namespace morvex::dict {
 namespace {
 
 // More than any teacher's keys come to; a larger file is no file of them.
-constexpr std::streamsize KEYS_FILE_BOUND = 1 << 20;
+constexpr std::size_t KEYS_FILE_BOUND = 1 << 20;
 
-std::string kept_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(KEYS_FILE_BOUND, '\0');
-    file.read(text.data(), KEYS_FILE_BOUND);
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+// The kept keys' file whole, empty where there is none yet; false with `error` where it cannot be
+// read whole, which rewriting it would lose keys of.
+bool kept_text(const std::string& path, std::string& text, std::string& error) {
+    const ReadEnd end = read_file_bytes(path, KEYS_FILE_BOUND, text, error);
+    if (end == ReadEnd::refused && errno == ENOENT) {
+        text.clear();
+        return true;
+    }
+    if (end == ReadEnd::past_bound) error = path + ": " + std::strerror(EFBIG);
+    return end == ReadEnd::whole;
 }
 
 } // namespace
@@ -40,19 +45,22 @@ std::optional<std::string> new_assignment_key() {
 bool keep_assignment_key(const std::string& dictionary, const std::string& key,
                          std::string& error) {
     const std::string path = assignment_keys_path(dictionary);
-    std::string text = kept_text(path);
+    std::string text;
+    if (!kept_text(path, text, error)) return false;
     if (!text.empty() && text.back() != '\n') text += '\n';
     return replace_file(path, text + key + '\n', error);
 }
 
-std::vector<std::string> kept_assignment_keys(const std::string& dictionary) {
-    std::istringstream lines(kept_text(assignment_keys_path(dictionary)));
-    std::vector<std::string> keys;
+bool kept_assignment_keys(const std::string& dictionary, std::vector<std::string>& keys,
+                          std::string& error) {
+    std::string text;
+    if (!kept_text(assignment_keys_path(dictionary), text, error)) return false;
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (wordlist::is_assignment_key(line)) keys.push_back(line);
     }
-    return keys;
+    return true;
 }
 
 } // namespace morvex::dict

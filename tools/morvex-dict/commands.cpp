@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -454,7 +453,7 @@ namespace {
 
 constexpr std::string_view RESULT_MARK = "#vysledek=";
 // More result links than any class sends; a file larger than this is no list of them.
-constexpr std::streamsize RESULTS_FILE_BOUND = 16 << 20;
+constexpr std::size_t RESULTS_FILE_BOUND = 16 << 20;
 
 std::optional<TeacherList> teacher_list(const std::string& name, const Reporter& report) {
     const std::string dictionary = dictionary_path(name);
@@ -476,18 +475,16 @@ bool add_links(const std::string& source, std::vector<std::string>& links, const
         links.push_back(source);
         return true;
     }
-    std::ifstream file(source, std::ios::binary);
-    std::string text(static_cast<std::size_t>(RESULTS_FILE_BOUND) + 1, '\0');
-    file.read(text.data(), RESULTS_FILE_BOUND + 1);
-    if (file.bad() || (!file && file.gcount() == 0 && !file.eof())) {
+    std::string text, error;
+    const ReadEnd end = read_file_bytes(source, RESULTS_FILE_BOUND, text, error);
+    if (end == ReadEnd::refused) {
         report_failure(fill(tr("{1}: cannot be read"), {source}), report.err);
         return false;
     }
-    if (file.gcount() > RESULTS_FILE_BOUND) {
+    if (end == ReadEnd::past_bound) {
         report_failure(fill(tr("{1}: larger than any list of results"), {source}), report.err);
         return false;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t start = line.find_first_not_of(" \t\r");
@@ -512,8 +509,11 @@ int results_command(const std::vector<std::string>& sources, const ResultsOption
         std::optional<TeacherList> list = teacher_list(name, report);
         if (!list) return REFUSED;
         lists.push_back(std::move(*list));
-        for (const std::string& key : kept_assignment_keys(dictionary_path(name)))
-            keys.push_back(wordlist::base32_decode(key).value());
+        std::vector<std::string> kept;
+        std::string error;
+        if (!kept_assignment_keys(dictionary_path(name), kept, error))
+            return report_failure(error, report.err);
+        for (const std::string& key : kept) keys.push_back(wordlist::base32_decode(key).value());
     }
     std::vector<std::string> links;
     for (const std::string& source : sources)

@@ -91,14 +91,18 @@ mode_t mode_for(const std::string& path) {
 
 } // namespace
 
-ReadEnd read_dictionary_bytes(const std::string& path, std::string& bytes, std::string& error) {
-    const int descriptor = open_to_read(path, MAX_DICTIONARY_BYTES, bytes);
+ReadEnd read_file_bytes(const std::string& path, std::size_t limit, std::string& bytes,
+                        std::string& error) {
+    const int descriptor = open_to_read(path, limit, bytes);
     if (descriptor < 0) {
         failed(path, error);
         return ReadEnd::refused;
     }
-    const ReadEnd end = closed(
-        descriptor, read_pieces(descriptor, MAX_DICTIONARY_BYTES, nullptr, bytes), path, error);
+    return closed(descriptor, read_pieces(descriptor, limit, nullptr, bytes), path, error);
+}
+
+ReadEnd read_dictionary_bytes(const std::string& path, std::string& bytes, std::string& error) {
+    const ReadEnd end = read_file_bytes(path, MAX_DICTIONARY_BYTES, bytes, error);
     if (end == ReadEnd::past_bound)
         error = fill(tr("{1}: longer than {2} bytes, and a dictionary is at most {2} bytes long: "
                         "65535 records of 52 bytes and fewer than 52 bytes after them"),

@@ -18,6 +18,10 @@ namespace morvex::dict {
 // whole, `error` says "PATH: reason".
 enum class ReadEnd { whole, past_bound, refused };
 
+// A file's bytes, past their bound once it holds more than `limit`.
+ReadEnd read_file_bytes(const std::string& path, std::size_t limit, std::string& bytes,
+                        std::string& error);
+
 // A dictionary's bytes, past their bound once the file holds more than any dictionary can.
 ReadEnd read_dictionary_bytes(const std::string& path, std::string& bytes, std::string& error);
 
