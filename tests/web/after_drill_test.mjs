@@ -18,6 +18,7 @@ import {
   importFile,
   launchBrowser,
   openSite,
+  panelReport,
   scratchDirectory,
   startSite,
   storedBytes,
@@ -93,15 +94,6 @@ async function drillMissing(page, name, missing) {
   return seen;
 }
 
-async function report(page) {
-  await waitInPage(
-    page,
-    "the panel to report",
-    () => document.getElementById("import-report").textContent !== "",
-  );
-  return page.$eval("#import-report", (shown) => shown.textContent);
-}
-
 async function drillMistakes(page) {
   await waitInPage(
     page,
@@ -120,7 +112,7 @@ test("Procvičit chyby makes NAME-chyby of the verbs missed, drilled at once", a
 
   const seen = await drillMissing(page, "sest", MISSED);
   await drillMistakes(page);
-  assert.equal(await report(page), "Slovník sest-chyby je nahrán: 3 slovesa.");
+  assert.equal(await panelReport(page), "Slovník sest-chyby je nahrán: 3 slovesa.");
   const order = [...new Set(seen.filter((verb) => MISSED.includes(verb)))];
   const inOrder = order.map((base) => VERBS.find((verb) => verb[0] === base));
   assert.deepEqual(await storedBytes(page, "sest-chyby"), importedBytes(inOrder));
@@ -144,7 +136,7 @@ test("Procvičit chyby makes NAME-chyby of the verbs missed, drilled at once", a
     "Slovník sest-chyby už má 3 slovesa. Nahradit ho 1 slovesem z chyb?",
   );
   await page.click("#import-keep");
-  assert.equal(await report(page), "Slovník sest-chyby zůstal, jak byl.");
+  assert.equal(await panelReport(page), "Slovník sest-chyby zůstal, jak byl.");
   assert.deepEqual(await storedBytes(page, "sest-chyby"), importedBytes(inOrder));
   page.assertQuiet();
 });
@@ -156,7 +148,7 @@ test("a hostile dictionary's name reaches the panel as text", async (t) => {
   await importFile(page, listFile("zly.tsv", VERBS.slice(0, 1)), name);
   await drillMissing(page, name, ["go"]);
   await drillMistakes(page);
-  assert.equal(await report(page), `Slovník ${name}-chyby je nahrán: 1 sloveso.`);
+  assert.equal(await panelReport(page), `Slovník ${name}-chyby je nahrán: 1 sloveso.`);
   assert.equal(await page.$$eval("#dictionaries img", (images) => images.length), 0);
   page.assertQuiet();
 });
@@ -353,7 +345,7 @@ test("a list shared jako úkol signs its pupils' results, which the teacher's ta
     () => !document.getElementById("import-question").hidden,
   );
   await pupil.click("#import-replace");
-  assert.match(await report(pupil), /^Slovník ukol je nahrán/);
+  assert.match(await panelReport(pupil), /^Slovník ukol je nahrán/);
   await pupil.click("#tools-close");
   await drillMissing(pupil, "ukol", MISSED);
   await pupil.click("#tools-open");

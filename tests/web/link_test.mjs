@@ -19,6 +19,7 @@ import {
   launchBrowser,
   openSite,
   openTools,
+  panelReport,
   scratchDirectory,
   startSite,
   storedBytes,
@@ -90,15 +91,6 @@ async function answer(page, yes) {
   return asked;
 }
 
-async function report(page) {
-  await waitInPage(
-    page,
-    "the panel's report",
-    () => document.getElementById("import-report").textContent !== "",
-  );
-  return page.$eval("#import-report", (shown) => shown.textContent);
-}
-
 test("a link morvex-dict made adds the records its import writes, once the learner says yes", async (t) => {
   const { link, bytes } = made("Třída 7.A");
   const browser = await freshBrowser(t);
@@ -107,7 +99,7 @@ test("a link morvex-dict made adds the records its import writes, once the learn
     await answer(page, true),
     /^Přidat slovník Třída 7\.A z odkazu: 4 slovesa \(understand, become, choose\)\? \| Přidat \| Ne$/,
   );
-  assert.equal(await report(page), "Slovník Třída 7.A je nahrán: 4 slovesa.");
+  assert.equal(await panelReport(page), "Slovník Třída 7.A je nahrán: 4 slovesa.");
   assert.deepEqual(await storedBytes(page, "Třída 7.A"), Array.from(bytes));
   assert.equal(await page.evaluate(() => location.hash), "");
   page.assertQuiet();
@@ -132,7 +124,7 @@ test("a link pasted into the open page is offered as at its load, when the menu 
       await typeKeys(page, ["text:x"]);
     }
     assert.match(await answer(page, true), new RegExp(`^Přidat slovník ${name} z odkazu`), name);
-    assert.equal(await report(page), `Slovník ${name} je nahrán: 4 slovesa.`);
+    assert.equal(await panelReport(page), `Slovník ${name} je nahrán: 4 slovesa.`);
     assert.deepEqual(await storedBytes(page, name), Array.from(bytes), name);
     await page.$eval("#import-report", (shown) => (shown.textContent = ""));
     await page.click("#tools-close");
@@ -152,7 +144,7 @@ test("a link of version 1 adds the records it carried", async (t) => {
   const browser = await freshBrowser(t);
   const page = await openSite(browser, server.url + v1);
   assert.ok(await answer(page, true));
-  assert.equal(await report(page), "Slovník Slovesa je nahrán: 3 slovesa.");
+  assert.equal(await panelReport(page), "Slovník Slovesa je nahrán: 3 slovesa.");
   assert.deepEqual(await storedBytes(page, "Slovesa"), Array.from(bytes));
   page.assertQuiet();
 });
@@ -167,7 +159,7 @@ test("an existing name is replaced only when asked, and no stores nothing", asyn
     await answer(page, false),
     "Slovník TuLo už má 182 sloves. Nahradit ho 4 slovesy z odkazu? | Nahradit | Ponechat původní",
   );
-  assert.equal(await report(page), "Slovník TuLo zůstal, jak byl.");
+  assert.equal(await panelReport(page), "Slovník TuLo zůstal, jak byl.");
   assert.deepEqual(await storedBytes(page, "TuLo"), starter);
 
   page.assertQuiet();
@@ -175,7 +167,7 @@ test("an existing name is replaced only when asked, and no stores nothing", asyn
 
   const declined = await openSite(browser, made("jiny").link);
   assert.ok(await answer(declined, false));
-  assert.equal(await report(declined), "Slovník z odkazu nebyl přidán.");
+  assert.equal(await panelReport(declined), "Slovník z odkazu nebyl přidán.");
   assert.equal(await storedBytes(declined, "jiny"), null);
   assert.equal(await declined.evaluate(() => location.hash), "");
   declined.assertQuiet();
@@ -209,7 +201,7 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   ]) {
     const page = await openSite(browser, cut);
     assert.equal(await answer(page, true), null);
-    assert.equal(await report(page), "Slovník z odkazu nebyl přidán:\n" + refusal);
+    assert.equal(await panelReport(page), "Slovník z odkazu nebyl přidán:\n" + refusal);
     assert.equal(await page.evaluate(() => location.hash), "");
     page.assertQuiet();
     await page.close();
@@ -217,7 +209,7 @@ test("a cut or hostile link is refused or shown as text, and stores nothing", as
   // Markup in a name is refused as a name no dictionary has, and shown as text.
   const page = await openSite(browser, server.url + "#slovnik=%3Cimg%20src%3Dx%3E" + data);
   assert.equal(await answer(page, true), null);
-  assert.equal(await report(page), "Slovník z odkazu nebyl přidán:\n" + misnamed);
+  assert.equal(await panelReport(page), "Slovník z odkazu nebyl přidán:\n" + misnamed);
   assert.equal(await page.$("#dictionaries img"), null);
   assert.equal(await storedBytes(page, "<img src=x>"), null);
   page.assertQuiet();
@@ -266,7 +258,7 @@ test("Sdílet gives morvex-dict's link, drawn as a QR code that decodes to it", 
   const browser = await freshBrowser(t);
   const page = await openSite(browser, link);
   assert.ok(await answer(page, true));
-  await report(page);
+  await panelReport(page);
   const sharing = await shared(page, "Třída 7.A");
   assert.deepEqual(sharing, { link, drawn: true, qrWarning: null, qrRefusal: null });
   assert.equal(await decodedQr(page), link);
@@ -377,7 +369,7 @@ test(
       ]);
     const page = await openSite(browser, link);
     assert.ok(await answer(page, true));
-    await report(page);
+    await panelReport(page);
     assert.equal((await shared(page, "kopie")).link, link);
     await page.click("#share-copy");
     await waitInPage(
@@ -418,7 +410,7 @@ test("with the server gone, a link still opens and shares with its code, never s
   await page.goto(link, { waitUntil: "load" });
   await waitForKeyWait(page, 0);
   assert.ok(await answer(page, true));
-  assert.equal(await report(page), "Slovník offline je nahrán: 4 slovesa.");
+  assert.equal(await panelReport(page), "Slovník offline je nahrán: 4 slovesa.");
   assert.equal((await shared(page, "offline")).link, link);
   assert.equal(await decodedQr(page), link);
   page.assertQuiet();

@@ -22,6 +22,7 @@ import {
   scratchDirectory,
   sendKey,
   startSite,
+  storedBytes,
   toolsUsable,
   typeKeys,
   waitForKeyWait,
@@ -79,28 +80,12 @@ test("a dictionary is kept across a reload and a restart of the browser", async 
 
 // The base forms of a dictionary as the browser's storage holds it, read straight from IndexedDB;
 // and whether its length is whole records.
-function storedBaseForms(page, name) {
-  return page.evaluate(
-    (path) =>
-      new Promise((resolve, reject) => {
-        const opening = indexedDB.open("morvex", 1);
-        opening.onerror = () => reject(opening.error);
-        opening.onsuccess = () => {
-          const reading = opening.result.transaction("files").objectStore("files").get(path);
-          reading.onsuccess = () => {
-            const bytes = new Uint8Array(reading.result);
-            opening.result.close();
-            const forms = [];
-            for (let at = 0; at + 52 <= bytes.length; at += 52)
-              forms.push(
-                String.fromCharCode(...bytes.subarray(at + 1, at + 1 + Math.min(bytes[at], 12))),
-              );
-            resolve({ forms, whole: bytes.length % 52 === 0 });
-          };
-        };
-      }),
-    `/slovniky/${name}.slv`,
-  );
+async function storedBaseForms(page, name) {
+  const bytes = (await storedBytes(page, name)) ?? [];
+  const forms = [];
+  for (let at = 0; at + 52 <= bytes.length; at += 52)
+    forms.push(String.fromCharCode(...bytes.slice(at + 1, at + 1 + Math.min(bytes[at], 12))));
+  return { forms, whole: bytes.length % 52 === 0 };
 }
 
 // prettier-ignore

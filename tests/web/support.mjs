@@ -312,7 +312,16 @@ export async function importFile(page, file, name, { replace = true } = {}) {
   return { ...report, question };
 }
 
-// Waits until the program waits for a key more times than `waitsBefore`, or has ended.
+// What the dictionaries panel reports, once it has.
+export async function panelReport(page) {
+  await waitInPage(
+    page,
+    "the panel's report",
+    () => document.getElementById("import-report").textContent !== "",
+  );
+  return page.$eval("#import-report", (shown) => shown.textContent);
+}
+
 // The records of the dictionary `name` (or its file of another `extension`) as the browser's
 // storage holds them, read straight from IndexedDB, or null where it has none.
 export function storedBytes(page, name, extension = ".slv") {
@@ -335,6 +344,7 @@ export function storedBytes(page, name, extension = ".slv") {
   );
 }
 
+// Waits until the program waits for a key more times than `waitsBefore`, or has ended.
 export async function waitForKeyWait(page, waitsBefore) {
   await waitInPage(
     page,
